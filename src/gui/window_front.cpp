@@ -1,0 +1,78 @@
+#include "gui/window_front.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "gui/main_window.h"
+#include "gui/qt_dialogs.h"
+#include "screening/run_mode.h"
+
+namespace vmk::gui {
+
+namespace {
+
+using screening::RunMode;
+
+// The modes whose window is shown: the interactive ones, and "/b" minimised and disabled. The other
+// batch modes keep theirs hidden, so they never need a display.
+bool ModeShowsWindow(RunMode mode) {
+  return mode == RunMode::Interactive || mode == RunMode::DatabaseUpdate || mode == RunMode::ListBatch;
+}
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+WindowFront::WindowFront(platform::Dialogs& headless) : headless_(headless), current_(&headless) {}
+
+WindowFront::~WindowFront() = default;
+
+void WindowFront::Attach(app::ProgramShell& shell) {
+  shell.buildWindow = [this, &shell] {
+    if (ModeShowsWindow(shell.context.runMode) && DisplayAvailable()) BuildWindow(shell);
+  };
+}
+
+void WindowFront::BuildWindow(app::ProgramShell& shell) {
+  static int argc = 1;
+  static char name[] = "veldmark";
+  static char* argv[] = {name, nullptr};
+  application_ = std::make_unique<QApplication>(argc, argv);
+  MainWindowSetup setup;
+  setup.updateServer = shell.updateServer;
+  setup.updateStamp = [&shell] { return shell.updateStamp; };
+  setup.closed = [] { QApplication::quit(); };
+  window_ = std::make_unique<MainWindow>(shell.context, std::move(setup));
+  qtDialogs_ = std::make_unique<QtDialogs>(window_.get());
+  current_ = qtDialogs_.get();
+  shell.runEventLoop = [] { QApplication::exec(); };
+  shell.processEvents = [] { QApplication::processEvents(); };
+  QApplication::processEvents();
+}
+
+void WindowFront::MessageBox(const std::string& title, const std::string& text, int iconFlags) {
+  current_->MessageBox(title, text, iconFlags);
+}
+
+bool WindowFront::AskYesNo(const std::string& title, const std::string& text, bool defaultAnswer) {
+  return current_->AskYesNo(title, text, defaultAnswer);
+}
+
+std::optional<std::string> WindowFront::ChooseOpenFile(const std::string& title,
+                                                       const std::string& defaultName,
+                                                       const std::string& filter, const std::string& start) {
+  return current_->ChooseOpenFile(title, defaultName, filter, start);
+}
+
+std::optional<std::string> WindowFront::ChooseFolder(const std::string& title, const std::string& start) {
+  return current_->ChooseFolder(title, start);
+}
+
+}  // namespace vmk::gui
