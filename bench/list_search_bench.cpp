@@ -75,20 +75,6 @@ void FillStore(const fs::path& programDirectory, const std::vector<std::array<st
   sqlite3_close(db);
 }
 
-// Prepares the terms and makes the keys only, as the list search's preparation without whitelist.
-class KeysOnlyHost : public screening::SearchHost {
- public:
-  screening::RunMode Mode() const override { return screening::RunMode::Interactive; }
-  bool WhitelistSwitchOn() const override { return false; }
-  void ApplyWhitelist(screening::SearchState&) override {}
-  void RefuseNoSearchTerm() override {}
-  void BeforeMakingKeys() override {}
-  log::RunLog& RunLog() override { return runLog_; }
-
- private:
-  log::RunLog runLog_;
-};
-
 struct Counted {
   double seconds = 0;
   std::vector<std::array<int, 4>> hits;
@@ -97,7 +83,7 @@ struct Counted {
 // Every record prepared in the mode and counted in the four lists by `count`.
 template <typename CountFour>
 Counted CountRecords(const std::vector<std::array<std::string, 4>>& records, int mode, CountFour count) {
-  KeysOnlyHost host;
+  bench::KeysOnlyHost host;
   Counted counted;
   const auto start = Clock::now();
   for (const auto& record : records) {
@@ -148,7 +134,8 @@ int main(int argc, char** argv) {
   context.runMode = screening::RunMode::ListBatch;
   lists::CreateHistoryDatabase(context.HistoryFile(), runLog);
 
-  std::cout << "list search of " << count << " records against EU 20000, UN 1500, UK 5000, US 30000 rows\n";
+  std::cout << "list search of " << count << " records against EU 20000, UN 1500, UK 5000, US 30000 rows"
+            << std::endl;
   const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
   double lowestSpeedup = 0;
   screening::SanctionsDatabase database(dir / "source.sqlite");
@@ -183,7 +170,7 @@ int main(int argc, char** argv) {
               << static_cast<long>(memoryRate) << " records/s (lists loaded in " << loadSeconds << " s, "
               << engine.SqlCounts() << " counts by SQL), speed-up " << speedup << "; " << differing
               << " records with other counts; whole list search " << static_cast<long>(count / runSeconds)
-              << " records/s, " << model.ListResultRows().size() << " records with hits\n";
+              << " records/s, " << model.ListResultRows().size() << " records with hits" << std::endl;
   }
   std::cout << "peak memory: " << PeakMemoryMiB() << " MiB\n";
   std::cout << "speedup=" << lowestSpeedup << "\n";

@@ -28,19 +28,6 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class BenchHost : public screening::SearchHost {
- public:
-  screening::RunMode Mode() const override { return screening::RunMode::Interactive; }
-  bool WhitelistSwitchOn() const override { return false; }
-  void ApplyWhitelist(screening::SearchState&) override {}
-  void RefuseNoSearchTerm() override {}
-  void BeforeMakingKeys() override {}
-  log::RunLog& RunLog() override { return runLog_; }
-
- private:
-  log::RunLog runLog_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +61,7 @@ int main(int argc, char** argv) {
 
   const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
   for (int mode = 0; mode < 4; ++mode) {
-    BenchHost host;
+    bench::KeysOnlyHost host;
     screening::HitReports reports;
     double total = 0;
     int hits = 0;

@@ -8,8 +8,9 @@ namespace vmk::screening {
 
 namespace {
 
-// Parentheses deeper than this are not what the statement builder writes.
-constexpr int kMaxNesting = 64;
+// The statement builder nests a few parentheses; far deeper nesting could exhaust SQLite's parser
+// stack, so such a text is left to SQLite.
+constexpr int kMaxNesting = 16;
 
 class Parser {
  public:

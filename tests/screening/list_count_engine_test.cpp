@@ -126,17 +126,20 @@ void ReadListValues(const fs::path& database, std::vector<std::string>& names,
                     std::vector<std::string>& addresses) {
   SanctionsDatabase db(database);
   const auto read = [&](const std::string& select, std::vector<std::string>& into) {
-    db.Query(select, [&](const Row& row) {
+    const bool ok = db.Query(select, [&](const Row& row) {
       if (!row[0].empty()) into.push_back(row[0]);
     });
+    EXPECT_TRUE(ok) << select;
   };
-  read("SELECT Name FROM EUGlobal", names);
-  read("SELECT SecondName FROM UNGlobal", names);
-  read("SELECT Name6 FROM UKGlobal", names);
-  read("SELECT Name FROM USGlobal", names);
-  read("SELECT Address FROM EUGlobal", addresses);
-  read("SELECT Address1 FROM UKGlobal", addresses);
-  read("SELECT Address FROM USGlobal", addresses);
+  const auto table = [](ListId list) { return " FROM " + Schema(list).table; };
+  read("SELECT Name" + table(ListId::EU), names);
+  read("SELECT SecondName" + table(ListId::UN), names);
+  read("SELECT Name6" + table(ListId::UK), names);
+  read("SELECT Name" + table(ListId::US), names);
+  read("SELECT Address" + table(ListId::EU), addresses);
+  read("SELECT Address" + table(ListId::UN), addresses);
+  read("SELECT Address1" + table(ListId::UK), addresses);
+  read("SELECT Address" + table(ListId::US), addresses);
 }
 
 struct Comparison {
