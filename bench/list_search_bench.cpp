@@ -1,8 +1,8 @@
 // Times the list search: generated master records screened against generated lists of realistic size
 // (EU 20 000, UN 1 500, UK 5 000, US 30 000 rows) in each phonetic mode, records per second. For each
-// mode the same records are counted by SQLite's count queries and by the in-memory counting (the
-// preparation of the terms and the four counts per record), then the whole list search runs. The last
-// line is the lowest speed-up over the modes.
+// mode the same records are counted by SQLite's count queries and by the in-memory counting on every
+// core (each the preparation of the terms and the four counts per record), then the whole list search
+// runs. The last line is the lowest speed-up over the modes.
 //   vmk-bench-list-search [records]       (10 000 by default)
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iostream>
 #include <numeric>
+#include <span>
+#include <thread>
 
 #include "app/app_context.h"
 #include "app/list_search_run.h"
@@ -80,20 +82,22 @@ struct Counted {
   std::vector<std::array<int, 4>> hits;
 };
 
-// Every record prepared in the mode and counted in the four lists by `count`.
-template <typename CountFour>
-Counted CountRecords(const std::vector<std::array<std::string, 4>>& records, int mode, CountFour count) {
+// Every record prepared in the mode, then counted in the four lists by `countAll`.
+template <typename CountAll>
+Counted CountRecords(const std::vector<std::array<std::string, 4>>& records, int mode, CountAll countAll) {
   bench::KeysOnlyHost host;
   Counted counted;
   const auto start = Clock::now();
-  for (const auto& record : records) {
-    screening::SearchState state;
-    state.mode = mode;
-    state.terms = record;
-    if (screening::PrepareSearch(state, host) == 0) count(state);
-    counted.hits.push_back(state.hitCounts);
+  std::vector<screening::SearchState> states(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    states[i].mode = mode;
+    states[i].terms = records[i];
+    // A refused record gets no statement in an unknown mode, so its counts stay 0.
+    if (screening::PrepareSearch(states[i], host) != 0) states[i].mode = -1;
   }
+  countAll(std::span<screening::SearchState>(states));
   counted.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (const screening::SearchState& state : states) counted.hits.push_back(state.hitCounts);
   return counted;
 }
 
@@ -134,22 +138,23 @@ int main(int argc, char** argv) {
   context.runMode = screening::RunMode::ListBatch;
   lists::CreateHistoryDatabase(context.HistoryFile(), runLog);
 
-  std::cout << "list search of " << count << " records against EU 20000, UN 1500, UK 5000, US 30000 rows"
-            << std::endl;
+  std::cout << std::thread::hardware_concurrency() << " cores; list search of " << count
+            << " records against EU 20000, UN 1500, UK 5000, US 30000 rows" << std::endl;
   const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
   double lowestSpeedup = 0;
   screening::SanctionsDatabase database(dir / "source.sqlite");
   for (int mode = 0; mode < 4; ++mode) {
-    const Counted bySql = CountRecords(records, mode, [&](screening::SearchState& state) {
-      for (screening::ListId list : screening::kAllLists) screening::CountList(list, state, database);
+    const Counted bySql = CountRecords(records, mode, [&](std::span<screening::SearchState> states) {
+      for (screening::SearchState& state : states) {
+        for (screening::ListId list : screening::kAllLists) screening::CountList(list, state, database);
+      }
     });
     // The in-memory counting includes loading the lists, as every run does.
     const auto loadStart = Clock::now();
     screening::ListCountEngine engine(database);
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
-    Counted inMemory = CountRecords(records, mode, [&](screening::SearchState& state) {
-      for (screening::ListId list : screening::kAllLists) engine.Count(list, state);
-    });
+    Counted inMemory = CountRecords(
+        records, mode, [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
     inMemory.seconds += loadSeconds;
     const long differing = static_cast<long>(
         std::inner_product(bySql.hits.begin(), bySql.hits.end(), inMemory.hits.begin(), 0L, std::plus<>(),

@@ -1,6 +1,9 @@
 #include "app/list_search_run.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "lists/csv_export.h"
 #include "lists/list_result.h"
@@ -63,29 +66,56 @@ std::string RunDate(const AppContext& context) {
   return text::FormatDate("%dd.%mm.%yyyy", context.clock.Now());
 }
 
-// One screened record: its terms after the whitelist and its four counts. The lists are loaded into
-// memory once per run for the counting.
+// Records screened a batch at a time: each prepared in its turn (whitelist, search fields, keys), the
+// batch counted on every core against the lists loaded once per run, then each stored, exported and
+// shown in the order read, with the gate passed between records as before. A record read after the
+// abort is dropped unstored, as if never read.
 class RecordScreening {
  public:
   RecordScreening(AppContext& context, screening::SanctionsDatabase& database)
       : context_(context), engine_(database), host_(context) {}
 
-  // False when the record is skipped: no term at all, or none left after the whitelist.
-  bool Screen(const std::array<std::string, 4>& terms, lists::ListResultEntry& entry) {
-    if (std::all_of(terms.begin(), terms.end(), [](const std::string& t) { return t.empty(); })) return false;
-    screening::SearchState& state = context_.search;
+  // Prepares the record; a record without any term, or with none left after the whitelist, is
+  // skipped: it is counted for the progress only.
+  void Add(const std::array<std::string, 4>& terms) {
+    std::optional<std::size_t>& slot = slots_.emplace_back();
+    if (std::all_of(terms.begin(), terms.end(), [](const std::string& t) { return t.empty(); })) return;
+    screening::SearchState state = context_.search;
     state.terms = terms;
-    if (screening::PrepareSearch(state, host_) != 0) return false;
-    for (ListId list : screening::kAllLists) engine_.Count(list, state);
-    entry.terms = state.terms;
-    entry.hits = state.hitCounts;
-    return true;
+    if (screening::PrepareSearch(state, host_) != 0) return;
+    slot = states_.size();
+    states_.push_back(std::move(state));
+  }
+  bool Full() const { return slots_.size() >= kBatchRecords; }
+
+  // Counts the batch, then hands each record to `visit` (its entry, or nothing when skipped) until it
+  // returns false. Returns false when it did.
+  bool Deliver(const std::function<bool(const lists::ListResultEntry*)>& visit) {
+    engine_.CountAll(states_);
+    bool goOn = true;
+    for (const std::optional<std::size_t>& slot : slots_) {
+      lists::ListResultEntry entry;
+      if (slot) {
+        // The shared search state follows the records, as when they are screened one by one.
+        context_.search = states_[*slot];
+        entry.terms = context_.search.terms;
+        entry.hits = context_.search.hitCounts;
+      }
+      if (!(goOn = visit(slot ? &entry : nullptr))) break;
+    }
+    slots_.clear();
+    states_.clear();
+    return goOn;
   }
 
  private:
+  static constexpr std::size_t kBatchRecords = 256;
+
   AppContext& context_;
   screening::ListCountEngine engine_;
   ListSearchHost host_;
+  std::vector<std::optional<std::size_t>> slots_;  // per record read: its state, or none when skipped
+  std::vector<screening::SearchState> states_;
 };
 
 void ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
@@ -97,30 +127,37 @@ void ScreenRecords(AppContext& context, ListSearchGate& gate, screening::Sanctio
     all.emplace(context.model.SavePath(), "VMK_LS_All_", context.clock);
   }
   RecordScreening screening(context, database);
+  const lists::ListResultTransaction rows(database);
   long long k = 0;
+  const auto store = [&](const lists::ListResultEntry* entry) {
+    if (entry != nullptr) {
+      lists::InsertListResult(database, *entry);
+      SetProcessed(context,
+                   UiText(Ui::ProgressProcessed) + " " + std::to_string(k) + " / " + std::to_string(total));
+      if (all) all->Write(*entry);
+    }
+    ++k;
+    if (context.runMode == RunMode::Interactive) {
+      context.model.EditStatusBar([&](StatusBarState& bar) {
+        bar.progress = static_cast<int>(k);
+        bar.progressMaximum = total;
+      });
+    }
+    if (context.listSearchProgress) context.listSearchProgress(k, total);
+    gate.PassBetweenRecords();
+    return !gate.AbortRequested();
+  };
   std::string error;
+  bool goOn = true;
   lists::ReadMasterRecords(
       context.programDirectory,
       [&](const std::array<std::string, 4>& terms) {
-        lists::ListResultEntry entry;
-        if (screening.Screen(terms, entry)) {
-          lists::InsertListResult(database, entry);
-          SetProcessed(context, UiText(Ui::ProgressProcessed) + " " + std::to_string(k) + " / " +
-                                    std::to_string(total));
-          if (all) all->Write(entry);
-        }
-        ++k;
-        if (context.runMode == RunMode::Interactive) {
-          context.model.EditStatusBar([&](StatusBarState& bar) {
-            bar.progress = static_cast<int>(k);
-            bar.progressMaximum = total;
-          });
-        }
-        if (context.listSearchProgress) context.listSearchProgress(k, total);
-        gate.PassBetweenRecords();
-        return !gate.AbortRequested();
+        screening.Add(terms);
+        if (screening.Full()) goOn = screening.Deliver(store);
+        return goOn;
       },
       error);
+  if (goOn) screening.Deliver(store);
 }
 
 void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool csv) {

@@ -56,6 +56,14 @@ bool InsertListResult(screening::SanctionsDatabase& database, const ListResultEn
   return database.Query(statement, [](const screening::Row&) {});
 }
 
+ListResultTransaction::ListResultTransaction(screening::SanctionsDatabase& database) : database_(database) {
+  begun_ = database_.Query("BEGIN", [](const screening::Row&) {});
+}
+
+ListResultTransaction::~ListResultTransaction() {
+  if (begun_) database_.Query("COMMIT", [](const screening::Row&) {});
+}
+
 bool ReadListResults(screening::SanctionsDatabase& database, bool hitsOnly,
                      const std::function<void(const ListResultEntry&)>& visit) {
   const char* statement =

@@ -21,6 +21,20 @@ struct ListResultEntry {
 // throw-away file, so its writes skip the disk syncs.
 bool CreateListResultTable(screening::SanctionsDatabase& database);
 bool InsertListResult(screening::SanctionsDatabase& database, const ListResultEntry& entry);
+
+// Holds the inserts of a run in one transaction, committed when it ends: a commit per row would cost
+// more than counting the record, and the working copy is thrown away after the run anyway.
+class ListResultTransaction {
+ public:
+  explicit ListResultTransaction(screening::SanctionsDatabase& database);
+  ~ListResultTransaction();
+  ListResultTransaction(const ListResultTransaction&) = delete;
+  ListResultTransaction& operator=(const ListResultTransaction&) = delete;
+
+ private:
+  screening::SanctionsDatabase& database_;
+  bool begun_ = false;
+};
 // Every row, or with hitsOnly those with at least one hit, in the order SQLite returns them.
 bool ReadListResults(screening::SanctionsDatabase& database, bool hitsOnly,
                      const std::function<void(const ListResultEntry&)>& visit);

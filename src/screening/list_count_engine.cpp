@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "screening/like_match.h"
 #include "screening/list_count.h"
@@ -17,6 +19,9 @@ namespace {
 // SQLite refuses expressions deeper than 1000 levels, and a chain of n ORs is n levels deep; well below
 // that every statement SQLite accepts is counted here, longer ones go to SQLite to decide.
 constexpr std::size_t kMaxAlternatives = 250;
+
+// Records a helper thread should have at least, so starting it pays.
+constexpr std::size_t kRecordsPerHelper = 16;
 
 // A condition bound to the loaded columns, with the number of rows each part may hold for at most.
 struct Node {
@@ -172,19 +177,39 @@ std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string
   return static_cast<int>(evaluation.CountRows(*root));
 }
 
+int ListCountEngine::CountBySql(const std::string& statement) {
+  const std::lock_guard lock(sqlMutex_);
+  ++sqlCounts_;
+  return CountStatementRows(database_, statement);
+}
+
 int ListCountEngine::Count(ListId list, SearchState& state) {
   const std::optional<std::string> statement = BuildCountQuery(list, state.mode, state);
   int count = 0;
   if (statement && database_.IsOpen()) {
-    std::optional<int> inMemory = CountInMemory(list, *statement);
-    if (!inMemory) {
-      ++sqlCounts_;
-      inMemory = CountStatementRows(database_, *statement);
-    }
-    count = *inMemory;
+    const std::optional<int> inMemory = CountInMemory(list, *statement);
+    count = inMemory ? *inMemory : CountBySql(*statement);
   }
   state.hitCounts[static_cast<std::size_t>(Index(list))] = count;
   return count;
+}
+
+void ListCountEngine::CountAll(std::span<SearchState> states) {
+  std::atomic<std::size_t> next{0};
+  const auto countNext = [&] {
+    for (std::size_t i = next++; i < states.size(); i = next++) {
+      for (const ListId list : kAllLists) Count(list, states[i]);
+    }
+  };
+  // A few records are not worth a thread; where no thread can be started, this one counts them all.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t helpers = std::min(cores - 1, states.size() / kRecordsPerHelper);
+  std::vector<std::jthread> threads;
+  try {
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(countNext);
+  } catch (const std::system_error&) {
+  }
+  countNext();
 }
 
 }  // namespace vmk::screening

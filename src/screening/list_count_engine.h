@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "screening/list_columns.h"
@@ -28,16 +31,22 @@ class ListCountEngine {
   // SQLite's limits (pattern length, expression depth), so its failure stays a failure.
   int Count(ListId list, SearchState& state);
 
+  // Count for EU, UN, UK and US, in this order, of every state, the states shared out among the
+  // processor's cores; each state ends as Count alone would leave it.
+  void CountAll(std::span<SearchState> states);
+
   // How many counts went to SQLite so far.
   long long SqlCounts() const { return sqlCounts_; }
 
  private:
   std::optional<int> CountInMemory(ListId list, const std::string& statement) const;
+  int CountBySql(const std::string& statement);
 
   SanctionsDatabase& database_;
   std::array<std::optional<ListColumns>, 4> lists_;
   int patternLimit_ = 0;
-  long long sqlCounts_ = 0;
+  std::mutex sqlMutex_;  // one statement at a time on the connection
+  std::atomic<long long> sqlCounts_{0};
 };
 
 }  // namespace vmk::screening

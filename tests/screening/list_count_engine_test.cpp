@@ -146,29 +146,32 @@ struct Comparison {
   int records = 0, withHits = 0;
 };
 
-// Screens every record both ways in the mode and expects the same counts and the same completed keys.
+// Screens every record both ways in the mode, the in-memory counts spread over the cores, and expects
+// the same counts and the same completed keys.
 Comparison CompareCounts(const fs::path& database, const std::vector<Record>& records, int mode,
                          long long* sqlCounts = nullptr) {
   SanctionsDatabase db(database);
   ListCountEngine engine(db);
-  Comparison seen;
+  std::vector<SearchState> bySql;
   for (const Record& record : records) {
     SearchState state;
     state.mode = mode;
     state.terms = record;
     testing::KeysOnlyHost host;
-    if (PrepareSearch(state, host) != 0) continue;
-    SearchState bySql = state, inMemory = state;
-    for (const ListId list : kAllLists) {
-      CountList(list, bySql, db);
-      engine.Count(list, inMemory);
-    }
+    if (PrepareSearch(state, host) == 0) bySql.push_back(state);
+  }
+  std::vector<SearchState> inMemory = bySql;
+  engine.CountAll(inMemory);
+  Comparison seen;
+  for (std::size_t i = 0; i < bySql.size(); ++i) {
+    for (const ListId list : kAllLists) CountList(list, bySql[i], db);
+    const Record& terms = bySql[i].terms;
     ++seen.records;
-    seen.withHits += bySql.hitCounts != std::array<int, 4>{} ? 1 : 0;
-    EXPECT_EQ(inMemory.hitCounts, bySql.hitCounts)
-        << "mode " << mode << ": '" << record[0] << "' '" << record[1] << "' '" << record[2] << "' '"
-        << record[3] << "'";
-    EXPECT_EQ(inMemory.dmKeys, bySql.dmKeys);
+    seen.withHits += bySql[i].hitCounts != std::array<int, 4>{} ? 1 : 0;
+    EXPECT_EQ(inMemory[i].hitCounts, bySql[i].hitCounts)
+        << "mode " << mode << ": '" << terms[0] << "' '" << terms[1] << "' '" << terms[2] << "' '" << terms[3]
+        << "'";
+    EXPECT_EQ(inMemory[i].dmKeys, bySql[i].dmKeys);
   }
   if (sqlCounts != nullptr) *sqlCounts = engine.SqlCounts();
   return seen;
@@ -208,20 +211,24 @@ TEST(ListCountEngine, StatementsSqliteRefusesCountZeroAsThere) {
       {kPlainText, {"Bank", "", "", ""}},
       {kSdx, {"Bank " + manyWords + "Melli", "", "", ""}},
   };
-  for (const auto& [mode, record] : cases) {
-    SearchState state;
-    state.mode = mode;
-    state.terms = record;
-    testing::KeysOnlyHost host;
-    ASSERT_EQ(PrepareSearch(state, host), 0);
-    SearchState bySql = state, inMemory = state;
-    for (const ListId list : kAllLists) {
-      CountList(list, bySql, db);
-      engine.Count(list, inMemory);
+  // Many of each, so that threads share the connection for the statements left to SQLite.
+  std::vector<SearchState> bySql;
+  for (int copy = 0; copy < 20; ++copy) {
+    for (const auto& [mode, record] : cases) {
+      SearchState& state = bySql.emplace_back();
+      state.mode = mode;
+      state.terms = record;
+      testing::KeysOnlyHost host;
+      ASSERT_EQ(PrepareSearch(state, host), 0);
     }
-    EXPECT_EQ(inMemory.hitCounts, bySql.hitCounts) << record[0].substr(0, 20);
   }
-  EXPECT_EQ(engine.SqlCounts(), 8);  // the long name and the many words, in every list
+  std::vector<SearchState> inMemory = bySql;
+  engine.CountAll(inMemory);
+  for (std::size_t i = 0; i < bySql.size(); ++i) {
+    for (const ListId list : kAllLists) CountList(list, bySql[i], db);
+    EXPECT_EQ(inMemory[i].hitCounts, bySql[i].hitCounts) << bySql[i].terms[0].substr(0, 20);
+  }
+  EXPECT_EQ(engine.SqlCounts(), 20 * 8);  // the long name and the many words, in every list
 }
 
 TEST(ListCountEngine, CountsAreSqlitesOnTheRealLists) {
