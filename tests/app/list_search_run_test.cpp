@@ -193,6 +193,53 @@ TEST_F(ListSearchRunTest, AbortAfterTheFirstRecordKeepsWhatWasFound) {
   EXPECT_FALSE(runner.Gate().AbortRequested());
 }
 
+// Records over several batches: every third empty, the others in a known order with known counts.
+std::vector<std::array<std::string, 4>> ManyRecords(int count) {
+  std::vector<std::array<std::string, 4>> records;
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0) records.push_back({"Bank Melli", "", "", ""});
+    if (i % 3 == 1) records.push_back({"", "", "", ""});
+    if (i % 3 == 2) records.push_back({"Rezai", "", "Tehran", ""});
+  }
+  return records;
+}
+
+std::vector<std::string> AllLinesOf(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0) lines.push_back("Bank Melli;;;;1;1;1;0");
+    if (i % 3 == 2) lines.push_back("Rezai;;Tehran;;0;1;0;0");
+  }
+  return lines;
+}
+
+TEST_F(ListSearchRunTest, ManyRecordsKeepTheirOrderAndAnAbortKeepsOnlyTheRecordsBeforeIt) {
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  Store(ManyRecords(700));
+  Run();
+  ASSERT_EQ(SavedFiles("VMK_LS_All_").size(), 1u);
+  EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_")[0])), AllLinesOf(700));
+  EXPECT_EQ(model_.ListResultRows().size(), AllLinesOf(700).size());
+  for (const auto& file : SavedFiles("VMK_LS_")) fs::remove(file);
+  model_.ClearListResultRows();
+
+  // Stopped in the middle of the second batch of records.
+  Store(ManyRecords(700));
+  dialogs_.answer = false;
+  ListSearchGate* gate = nullptr;
+  context_.listSearchProgress = [&](long long done, long long) {
+    if (done == 301) StopListSearch(context_, *gate);
+  };
+  ListSearchRunner runner;
+  gate = &runner.Gate();
+  runner.Start(context_);
+  runner.Wait();
+  ASSERT_EQ(SavedFiles("VMK_LS_All_").size(), 1u);
+  EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_")[0])), AllLinesOf(301));
+  EXPECT_EQ(model_.ListResultRows().size(), AllLinesOf(301).size());
+  EXPECT_EQ(StoredRecords(), 0);
+}
+
 TEST_F(ListSearchRunTest, StartCheckNeedsRecordsOrALoadedFileAndAReadableStore) {
   ListSearchRunner runner;
   EXPECT_FALSE(StartListSearch(context_, runner));  // no store at all
