@@ -69,6 +69,15 @@ class ListSearchRunTest : public ::testing::Test {
     runner.Start(context_);
     runner.Wait();
   }
+  // The stop button pressed after the record, and "Nein" answered to the question.
+  void RunStoppedAfter(long long record) {
+    dialogs_.answer = false;
+    context_.listSearchProgress = [this, record](long long done, long long) {
+      if (done == record) StopListSearch(context_, runner_.Gate());
+    };
+    runner_.Start(context_);
+    runner_.Wait();
+  }
   std::vector<fs::path> SavedFiles(const std::string& prefix) const {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(save_.path()))
@@ -101,6 +110,7 @@ class ListSearchRunTest : public ::testing::Test {
   SettingsBinding settings_{platform::ProgramDirectory()};
   AppContext context_{model_,    search_, runLog_,      dialogs_,    desktop_,
                       settings_, clock_,  data_.path(), work_.path()};
+  ListSearchRunner runner_;  // last, so its worker ends before the context goes
 };
 
 TEST_F(ListSearchRunTest, EveryRecordScreenedExportedShownAndReported) {
@@ -176,21 +186,13 @@ TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
 
 TEST_F(ListSearchRunTest, AbortAfterTheFirstRecordKeepsWhatWasFound) {
   Store({{"Bank Melli", "", "", ""}, {"Rezai", "", "", ""}, {"Schmidt", "", "", ""}});
-  dialogs_.answer = false;
-  ListSearchGate* gate = nullptr;
-  context_.listSearchProgress = [&](long long done, long long) {
-    if (done == 1) StopListSearch(context_, *gate);
-  };
-  ListSearchRunner runner;
-  gate = &runner.Gate();
-  runner.Start(context_);
-  runner.Wait();
+  RunStoppedAfter(1);
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
   EXPECT_EQ(dialogs_.boxes[0].title, "Listensuche abbrechen");
   EXPECT_EQ(model_.ListResultRows().size(), 1u);
   EXPECT_EQ(model_.ListResultRows()[0][0], "Bank Melli");
   EXPECT_EQ(StoredRecords(), 0);
-  EXPECT_FALSE(runner.Gate().AbortRequested());
+  EXPECT_FALSE(runner_.Gate().AbortRequested());
 }
 
 // Records over several batches: every third empty, the others in a known order with known counts.
@@ -225,15 +227,7 @@ TEST_F(ListSearchRunTest, ManyRecordsKeepTheirOrderAndAnAbortKeepsOnlyTheRecords
 
   // Stopped in the middle of the second batch of records.
   Store(ManyRecords(700));
-  dialogs_.answer = false;
-  ListSearchGate* gate = nullptr;
-  context_.listSearchProgress = [&](long long done, long long) {
-    if (done == 301) StopListSearch(context_, *gate);
-  };
-  ListSearchRunner runner;
-  gate = &runner.Gate();
-  runner.Start(context_);
-  runner.Wait();
+  RunStoppedAfter(301);
   ASSERT_EQ(SavedFiles("VMK_LS_All_").size(), 1u);
   EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_")[0])), AllLinesOf(301));
   EXPECT_EQ(model_.ListResultRows().size(), AllLinesOf(301).size());
