@@ -80,7 +80,9 @@ class RecordScreening {
   void Add(const std::array<std::string, 4>& terms) {
     std::optional<std::size_t>& slot = slots_.emplace_back();
     if (std::all_of(terms.begin(), terms.end(), [](const std::string& t) { return t.empty(); })) return;
-    screening::SearchState state = context_.search;
+    // A state of its own: the window may change the shared state's display selection meanwhile.
+    screening::SearchState state;
+    state.mode = context_.search.mode;
     state.terms = terms;
     if (screening::PrepareSearch(state, host_) != 0) return;
     slot = states_.size();
@@ -96,10 +98,10 @@ class RecordScreening {
     for (const std::optional<std::size_t>& slot : slots_) {
       lists::ListResultEntry entry;
       if (slot) {
-        // The shared search state follows the records, as when they are screened one by one.
-        context_.search = states_[*slot];
-        entry.terms = context_.search.terms;
-        entry.hits = context_.search.hitCounts;
+        const screening::SearchState& state = states_[*slot];
+        AdoptRecord(state);
+        entry.terms = state.terms;
+        entry.hits = state.hitCounts;
       }
       if (!(goOn = visit(slot ? &entry : nullptr))) break;
     }
@@ -110,6 +112,16 @@ class RecordScreening {
 
  private:
   static constexpr std::size_t kBatchRecords = 256;
+
+  // The shared search state follows the records, as when they are screened one by one; only the parts
+  // a record sets, the others belong to the window.
+  void AdoptRecord(const screening::SearchState& state) {
+    screening::SearchState& shared = context_.search;
+    shared.terms = state.terms;
+    shared.sdxKeys = state.sdxKeys;
+    shared.dmKeys = state.dmKeys;
+    shared.hitCounts = state.hitCounts;
+  }
 
   AppContext& context_;
   screening::ListCountEngine engine_;
