@@ -138,6 +138,8 @@ void ScreenRecords(AppContext& context, ListSearchGate& gate, screening::Sanctio
     SetProcessed(context, UiText(Ui::ProgressGeneratingCsv));
     all.emplace(context.model.SavePath(), "VMK_LS_All_", context.clock);
   }
+  // The rate shown counts from here: loading the lists is part of the run.
+  if (context.listSearchProgress) context.listSearchProgress(0, total);
   RecordScreening screening(context, database);
   const lists::ListResultTransaction rows(database);
   long long k = 0;

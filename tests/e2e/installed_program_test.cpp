@@ -640,6 +640,8 @@ TEST_F(ListRuns, ImportBatchScreensEveryRecordExportsReportsAndEmptiesTheStore) 
   WriteFile(program_ / "kunden.csv",
             "K1;Viktor Dragunov;;Hafenstrasse 5;\r\nK2;Muster GmbH;;Hauptstr. 1;Berlin\r\nK3;;;;\r\n");
   const RunResult run = Veldmark({"/e", (program_ / "kunden.csv").string()});
+  // The rate counts from the start of the run, so the first line shows the total before any record.
+  EXPECT_NE(run.err.find("Bearbeitet: 0 / 3  (0 Datens"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Bearbeitet: 3 / 3"), std::string::npos) << run.err;
 
   const auto all = Saved("VMK_LS_All_"), hits = Saved("VMK_LS_Hits_"), reports = Saved("KESTO_LS_");
