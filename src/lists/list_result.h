@@ -35,6 +35,7 @@ class ListResultTransaction {
   screening::SanctionsDatabase& database_;
   bool begun_ = false;
 };
+
 // Every row, or with hitsOnly those with at least one hit, in the order SQLite returns them.
 bool ReadListResults(screening::SanctionsDatabase& database, bool hitsOnly,
                      const std::function<void(const ListResultEntry&)>& visit);
