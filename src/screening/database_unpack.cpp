@@ -29,10 +29,13 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& dataDirectory) 
 bool Extract(const std::filesystem::path& dataDirectory) {
   const std::filesystem::path temporary = TemporaryPath(dataDirectory);
   if (ExtractPackEntry(dataDirectory / kPackName, kPackEntryName, temporary) != PackError::None) return false;
-  std::error_code error;
-  std::filesystem::rename(temporary, WorkingCopyPath(dataDirectory), error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  std::error_code renameError;
+  std::filesystem::rename(temporary, WorkingCopyPath(dataDirectory), renameError);
+  if (!renameError) return true;
+  // A copy that cannot take its name (a folder standing there, say) is no working copy.
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  return false;
 }
 
 }  // namespace

@@ -38,14 +38,17 @@ bool IsUsablePack(const std::filesystem::path& pack) {
 }
 
 bool InstallCheckedPack(const std::filesystem::path& downloaded, const std::filesystem::path& installed) {
-  std::error_code error;
+  std::error_code ignored;
   if (!IsUsablePack(downloaded)) {
-    std::filesystem::remove(downloaded, error);
+    std::filesystem::remove(downloaded, ignored);
     return false;
   }
-  std::filesystem::rename(downloaded, installed, error);
-  if (error) std::filesystem::remove(downloaded, error);
-  return !error;
+  std::error_code renameError;
+  std::filesystem::rename(downloaded, installed, renameError);
+  if (!renameError) return true;
+  // The installed pack stays as it was; the download that could not replace it goes.
+  std::filesystem::remove(downloaded, ignored);
+  return false;
 }
 
 }  // namespace vmk::screening

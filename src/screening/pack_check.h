@@ -10,8 +10,8 @@ namespace vmk::screening {
 // database holding the four list tables and DBDate.
 bool IsUsablePack(const std::filesystem::path& pack);
 
-// Checks `downloaded` and renames it over `installed`. A pack that fails the check is deleted and the
-// installed one stays. True when the new pack is installed.
+// Checks `downloaded` and renames it over `installed`. A pack that fails the check, or that cannot be
+// renamed into place, is deleted and the installed one stays. True when the new pack is installed.
 bool InstallCheckedPack(const std::filesystem::path& downloaded, const std::filesystem::path& installed);
 
 }  // namespace vmk::screening

@@ -105,6 +105,19 @@ TEST_F(UnpackTest, DamagedPacksEndInEntpackFehlerAndNoWorkingCopy) {
   }
 }
 
+// The unpacked copy cannot take its name while a folder stands there: that is a failed unpacking, not a
+// working copy, and the copy under its temporary name is gone again.
+TEST_F(UnpackTest, ACopyThatCannotTakeItsNameIsEntpackFehler) {
+  testing::WriteDatabasePack(dir_.path(), publish::SanctionsData{});
+  std::filesystem::create_directory(dir_ / "KESTO.adb");
+  WriteFile(dir_ / "KESTO.adb" / "inside", "x");
+  EXPECT_FALSE(Unpack());
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, "Entpack Fehler");
+  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"KE2DB.pak", "KESTO.adb"}));
+  EXPECT_EQ(ReadFile(dir_ / "KESTO.adb" / "inside"), "x");
+}
+
 TEST_F(UnpackTest, PackWithoutTheDatabaseEntryFails) {
   publish::WritePack(dir_ / "KE2DB.pak", publish::PackSignature::V1, {{"kesto.pak", "data", false}});
   EXPECT_FALSE(Unpack());

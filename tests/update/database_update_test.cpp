@@ -136,6 +136,27 @@ TEST_F(DatabaseUpdateTest, ABrokenPackNeverReplacesTheInstalledOne) {
             3);  // pack, update.dat, VMK.log
 }
 
+// A good pack that cannot be renamed into place (a folder stands at its name) is a failed update: the
+// place keeps what it held, the download goes, the failure is shown and mailed.
+TEST_F(DatabaseUpdateTest, APackThatCannotBePutInPlaceIsAFailedUpdate) {
+  fs::remove(dir_ / "KE2DB.pak");
+  fs::create_directory(dir_ / "KE2DB.pak");
+  WriteFile(dir_ / "KE2DB.pak" / "inside", "x");
+  const std::array<std::string, 4> fresh = {"05.12.2026", "27.02.2026", "20.02.2026", "15.01.2026"};
+  Serve("/kepdata/download.me", Description(fresh));
+  Serve("/kepdata/KE2DBpak.bin", PackBytes(scratch_, fresh));
+  EXPECT_EQ(RunDatabaseUpdate(context_, installed_), "-1");
+  EXPECT_EQ(ReadFile(dir_ / "KE2DB.pak" / "inside"), "x");
+  EXPECT_FALSE(fs::exists(dir_ / "KE2DB.pak.download"));
+  EXPECT_EQ(installed_, kInstalled);
+  EXPECT_TRUE(lastUpdateWrites_.empty());
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].title, "FEHLER");
+  EXPECT_NE(dialogs_.boxes[0].text.find("Fehler Code (317)\nMF1666"), std::string::npos);
+  ASSERT_EQ(mails_.size(), 1u);
+  EXPECT_EQ(mails_[0].substr(0, 31), "| Datenbank Update Fehler (297)");
+}
+
 TEST_F(DatabaseUpdateTest, MissingDescriptionKeepsThePreviousOne) {
   WriteFile(dir_ / "update.dat", Description(kInstalled));
   EXPECT_EQ(RunDatabaseUpdate(context_, installed_), "-2");
