@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <system_error>
 #include <vector>
 
 #include "lists/master_store.h"
 #include "text/date_mask.h"
+#include "text/latin_fold.h"
 #include "text/sql_text.h"
 
 namespace vmk::lists {
@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Lines per transaction: few commits for speed, and a failure that rolls a transaction back costs
 // at most this many records.
 constexpr long long kLinesPerTransaction = 10000;
@@ -50,8 +51,14 @@ File OpenForReading(const fs::path& file) {
   return File(std::fopen(file.c_str(), "rb"));
 }
 
-// Reads lines in fixed chunks: memory stays at one chunk plus the longest line. A read error counts as
-// the end of the file.
+// The first byte of a line end (CR or LF) from `p` on, or `stop`.
+const char* FindLineEnd(const char* p, const char* stop) {
+  while (p != stop && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+// Reads lines in fixed chunks: memory stays at one chunk plus the longest line. CR, LF and CR LF each
+// end a line, also when the pair is split between two chunks. A read error counts as the end of the file.
 class LineReader {
  public:
   explicit LineReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
@@ -61,19 +68,27 @@ class LineReader {
     bool any = false;
     while (true) {
       if (pos_ == end_ && !Refill()) break;
+      if (afterCarriageReturn_) {
+        afterCarriageReturn_ = false;
+        if (buffer_[pos_] == '\n') {  // the LF of a CR LF pair ends no further line
+          ++pos_;
+          continue;
+        }
+      }
       any = true;
       const char* start = buffer_.data() + pos_;
-      const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-      if (newline != nullptr) {
-        line.append(start, newline);
-        pos_ += static_cast<std::size_t>(newline - start) + 1;
-        return StripCarriageReturn(line);
+      const char* stop = buffer_.data() + end_;
+      const char* lineEnd = FindLineEnd(start, stop);
+      line.append(start, lineEnd);
+      if (lineEnd != stop) {
+        afterCarriageReturn_ = *lineEnd == '\r';
+        pos_ += static_cast<std::size_t>(lineEnd - start) + 1;
+        return true;
       }
-      line.append(start, end_ - pos_);
       pos_ = end_;
     }
     // The last line without a line end.
-    return any && StripCarriageReturn(line);
+    return any;
   }
 
  private:
@@ -82,14 +97,11 @@ class LineReader {
     pos_ = 0;
     return end_ > 0;
   }
-  static bool StripCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  }
 
   std::FILE* file_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0, end_ = 0;
+  bool afterCarriageReturn_ = false;
 };
 
 struct Closer {
@@ -237,6 +249,14 @@ class StoreWriter {
   std::string error_;
 };
 
+// A line of a UTF-8 file in Windows-1252, counting the record when characters had to be replaced.
+void FoldLine(std::string& line, ImportResult& result) {
+  text::FoldCount count;
+  line = text::FoldUtf8ToCp1252(line, &count);
+  if (count.replaced > 0) ++result.recordsWithReplacedCharacters;
+  if (count.unknown > 0) ++result.recordsWithoutLatinForm;
+}
+
 void ReportStoreError(const StoreWriter& store, ImportResult& result, const RejectedLine& rejected) {
   result.storeError = store.Error();
   if (rejected) rejected(result.storeError);
@@ -256,25 +276,40 @@ MasterRecord SplitImportLine(std::string_view cleanedLine, bool unattended) {
   return {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4])};
 }
 
-long long CountImportLines(const fs::path& file) {
+ImportFileShape InspectImportFile(const fs::path& file) {
+  ImportFileShape shape;
   const File in = OpenForReading(file);
-  if (!in) return 0;
+  if (!in) return shape;
   std::vector<char> buffer(kReadChunk);
-  long long lines = 0;
-  char last = '\n';
+  text::Utf8Check utf8;
+  char previous = '\n';  // as after a line end: no bytes, no line
+  bool first = true;
   std::size_t got = 0;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
-    lines += std::count(buffer.data(), buffer.data() + got, '\n');
-    last = buffer[got - 1];
+    std::string_view chunk(buffer.data(), got);
+    if (first && chunk.starts_with(kByteOrderMark)) {
+      shape.byteOrderMark = true;
+      chunk.remove_prefix(kByteOrderMark.size());
+    }
+    first = false;
+    utf8.Feed(chunk);
+    for (const char c : chunk) {
+      if (c == '\r' || (c == '\n' && previous != '\r')) ++shape.lines;
+      previous = c;
+    }
   }
-  return last == '\n' ? lines : lines + 1;
+  if (previous != '\n' && previous != '\r') ++shape.lines;
+  shape.utf8 = shape.byteOrderMark || (utf8.WellFormed() && utf8.HasMultiByte());
+  return shape;
 }
 
 ImportResult ImportMasterFile(const fs::path& programDirectory, const fs::path& file, bool unattended,
                               const platform::Clock& clock, log::RunLog& runLog,
                               const ImportProgress& progress, const RejectedLine& rejected) {
   ImportResult result;
-  result.total = CountImportLines(file);
+  const ImportFileShape shape = InspectImportFile(file);
+  result.total = shape.lines;
+  result.utf8 = shape.utf8;
   ReplaceStore(programDirectory, runLog);
 
   StoreWriter store;
@@ -286,9 +321,11 @@ ImportResult ImportMasterFile(const fs::path& programDirectory, const fs::path& 
   const File in = OpenForReading(file);
   result.fileOpened = static_cast<bool>(in);
   if (in) {
+    if (shape.byteOrderMark) std::fseek(in.get(), static_cast<long>(kByteOrderMark.size()), SEEK_SET);
     LineReader reader(in.get());
     std::string line, cleaned;
     while (reader.Next(line)) {
+      if (shape.utf8) FoldLine(line, result);
       CleanInto(line, cleaned);
       if (!store.Insert(SplitInPlace(cleaned, unattended), text::WallSeconds(clock.Now()))) {
         ++result.rejected;

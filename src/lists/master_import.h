@@ -1,5 +1,5 @@
-// The import of a semicolon-separated master-data file into the store KSD.adb: the cleaning and splitting
-// of each line and the streaming insert of the records, without any window.
+// The import of a semicolon-separated master-data file (Windows-1252 or UTF-8) into the store KSD.adb: the
+// cleaning and splitting of each line and the streaming insert of the records, without any window.
 #pragma once
 
 #include <filesystem>
@@ -26,25 +26,41 @@ std::string CleanImportLine(std::string_view line);
 // are empty; further ";" inside Address2 become blanks. Nothing is trimmed.
 MasterRecord SplitImportLine(std::string_view cleanedLine, bool unattended);
 
-// The number of lines of the file: LF or CR LF ends a line, a last line without line end counts, empty
-// lines count. 0 when the file cannot be opened.
-long long CountImportLines(const std::filesystem::path& file);
+// What one reading of a master-data file tells before the import: its lines, and whether it is UTF-8.
+struct ImportFileShape {
+  long long lines = 0;         // CR, LF and CR LF each end a line; a last line without line end counts
+  bool utf8 = false;           // the text is UTF-8 and is folded into Windows-1252 line by line
+  bool byteOrderMark = false;  // it starts with the UTF-8 byte-order mark, which belongs to no line
+  bool operator==(const ImportFileShape&) const = default;
+};
+
+// Reads the file once, in pieces. It is UTF-8 when it starts with the byte-order mark, or when all of it
+// is well-formed UTF-8 with at least one character beyond ASCII; anything else is Windows-1252, so a file
+// is never converted in part. Empty lines count. All zero when the file cannot be opened.
+ImportFileShape InspectImportFile(const std::filesystem::path& file);
 
 struct ImportResult {
   long long total = 0;      // lines counted before the import
   long long linesRead = 0;  // lines read and offered to the store
   long long rejected = 0;   // lines the store refused
   bool fileOpened = false;
+  bool utf8 = false;  // the file was read as UTF-8
+  // Records of a UTF-8 file that held characters Windows-1252 lacks, which were replaced by their
+  // closest Latin form or by "?" (a blank once the line is cleaned); and of those, the records with
+  // at least one character that had no Latin form.
+  long long recordsWithReplacedCharacters = 0;
+  long long recordsWithoutLatinForm = 0;
   std::string storeError;  // set when KSD.adb could not be opened or written at all
 };
 
 using ImportProgress = std::function<void(long long line, long long total)>;
 using RejectedLine = std::function<void(const std::string& databaseError)>;
 
-// Counts the lines, replaces KSD.adb in the program directory by an empty store and inserts one record per
-// line with the current time as Datum. After each line `progress` gets its number (from 1) and the total;
-// a line the database refuses goes to `rejected` and the import goes on. The file is read in pieces, so
-// its size does not matter; a file that cannot be read (any more) ends the import with what was read.
+// Inspects the file, replaces KSD.adb in the program directory by an empty store and inserts one record per
+// line with the current time as Datum; a UTF-8 line is folded into Windows-1252 before it is cleaned. After
+// each line `progress` gets its number (from 1) and the total; a line the database refuses goes to `rejected`
+// and the import goes on. The file is read in pieces, so its size does not matter; a file that cannot be read
+// (any more) ends the import with what was read.
 ImportResult ImportMasterFile(const std::filesystem::path& programDirectory,
                               const std::filesystem::path& file, bool unattended,
                               const platform::Clock& clock, log::RunLog& runLog,

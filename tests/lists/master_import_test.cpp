@@ -121,8 +121,20 @@ TEST_F(MasterImportTest, EveryLineEndingGivesOneRecordPerLine) {
       {"A\n\nB\n", {"A", "", "B"}},
       {"\n", {""}},
       {"", {}},
+      {"A\rB\r", {"A", "B"}},
+      {"A\r\rB", {"A", "", "B"}},
+      {"A\r\nB\rC\nD", {"A", "B", "C", "D"}},
+      {"\r", {""}},
+      // The CR as the last byte of the first piece read, its LF the first of the next.
+      {std::string(65535, 'x') + "\r\nB", {std::string(65535, 'x'), "B"}},
+      // A UTF-8 byte-order mark belongs to no line.
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF"
+       "A\rB",
+       {"A", "B"}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20));
     progress_.clear();
     const ImportResult result = Import(c.bytes);
     const auto rows = StoredRows(dir_.path());
@@ -146,6 +158,96 @@ TEST_F(MasterImportTest, StoresCleanedFieldsOfBothFormats) {
   Import("4711;" + line, true);
   EXPECT_EQ(StoredRows(dir_.path()), std::vector<std::string>{"4711|OBrien|Bank Melli|Hauptstr  1|" +
                                                               Win1252("Berlin Mitte Süd") + Stamp()});
+}
+
+// The same customers as Windows-1252 or UTF-8 (with or without byte-order mark), with any line end.
+TEST_F(MasterImportTest, Utf8AndWindows1252VersionsOfAFileGiveTheSameRecords) {
+  const std::vector<std::string> lines = {"Zörnberger Maschinenbau GmbH;Jürgen Öztürk;Hauptstraße 5;München",
+                                          "Café „Zum Bären“;;Rue de l'Église 3;Genève 1 € Zoll", "",
+                                          "Muster AG"};
+  const std::vector<std::string> expected = {
+      "|" + Win1252("Zörnberger Maschinenbau GmbH|Jürgen Öztürk|Hauptstraße 5|München") + Stamp(),
+      "|" + Win1252("Café „Zum Bären“||Rue de lÉglise 3|Genève 1 € Zoll") + Stamp(), "||||" + Stamp(),
+      "|Muster AG|||" + Stamp()};
+  const struct {
+    const char* name;
+    std::string head;  // what precedes the first line
+    bool utf8;
+  } encodings[] = {
+      {"windows-1252", "", false}, {"utf-8", "", true}, {"utf-8 with BOM", "\xEF\xBB\xBF", true}};
+  for (const auto& encoding : encodings) {
+    for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(std::string(encoding.name) + (lineEnd == "\r\n" ? " CR LF"
+                                                 : lineEnd == "\n" ? " LF"
+                                                                   : " CR"));
+      std::string bytes = encoding.head;
+      for (const std::string& line : lines) bytes += (encoding.utf8 ? line : Win1252(line)) + lineEnd;
+      const ImportResult result = Import(bytes);
+      EXPECT_EQ(StoredRows(dir_.path()), expected);
+      EXPECT_EQ(result.total, 4);
+      EXPECT_EQ(result.linesRead, 4);
+      EXPECT_EQ(result.utf8, encoding.utf8);
+      EXPECT_EQ(result.recordsWithReplacedCharacters, 0);
+      EXPECT_TRUE(errors_.empty());
+    }
+  }
+}
+
+TEST_F(MasterImportTest, CharactersWindows1252LacksTakeTheirLatinFormAndTheirRecordsAreCounted) {
+  // Unattended, so the ID is folded as well; "?" for a character without a Latin form becomes a blank.
+  const ImportResult result = Import(
+      "Ł1;Lech Wałęsa;Ștefan cel Mare;Gdańsk\n"
+      "2;Müller;;;Köln\n"
+      "3;Ali محمد;;;Kraków\n"
+      "4;Щукин\n",
+      true);
+  EXPECT_EQ(StoredRows(dir_.path()),
+            (std::vector<std::string>{
+                "L1|Lech Walesa|Stefan cel Mare|Gdansk|" + Stamp(), "2|" + Win1252("Müller|||Köln") + Stamp(),
+                "3|Ali     |||" + Win1252("Kraków") + Stamp(), "4|Shchukin|||" + Stamp()}));
+  EXPECT_TRUE(result.utf8);
+  EXPECT_EQ(result.recordsWithReplacedCharacters, 3);
+  EXPECT_EQ(result.recordsWithoutLatinForm, 1);
+
+  // The byte-order mark makes a file UTF-8 even with bytes that are not: each becomes "?", then a blank.
+  const ImportResult marked = Import(
+      "\xEF\xBB\xBF"
+      "A\xFF"
+      "B\n");
+  EXPECT_EQ(StoredRows(dir_.path()), std::vector<std::string>{"|A B|||" + Stamp()});
+  EXPECT_EQ(marked.recordsWithoutLatinForm, 1);
+}
+
+TEST_F(MasterImportTest, AFileNotWellFormedUtf8ThroughoutIsWindows1252InEveryLine) {
+  const std::string big(65535, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> rows;
+    bool utf8;
+  } cases[] = {
+      // The second line alone would read as UTF-8 "Zörnberger"; the first is Windows-1252.
+      {"windows-1252 first",
+       "M\xFC"
+       "ller\nZ\xC3\xB6rnberger\n",
+       {"|M\xFCller|||", "|Z\xC3\xB6rnberger|||"},
+       false},
+      {"windows-1252 last",
+       "Z\xC3\xB6rnberger\nM\xFC"
+       "ller\n",
+       {"|Z\xC3\xB6rnberger|||", "|M\xFCller|||"},
+       false},
+      // A character split between two pieces read.
+      {"utf-8 across pieces", big + "\xC3\xB6\n", {"|" + big + "\xF6|||"}, true},
+  };
+  for (const auto& c : cases) {
+    const ImportResult result = Import(c.bytes);
+    std::vector<std::string> expected;
+    for (const std::string& row : c.rows) expected.push_back(row + Stamp());
+    EXPECT_EQ(StoredRows(dir_.path()), expected) << c.name;
+    EXPECT_EQ(result.utf8, c.utf8) << c.name;
+    EXPECT_EQ(result.recordsWithReplacedCharacters, 0) << c.name;
+  }
 }
 
 TEST_F(MasterImportTest, EachImportReplacesTheStore) {
