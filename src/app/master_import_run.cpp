@@ -7,6 +7,7 @@
 
 #include "lists/master_import.h"
 #include "log/messages.h"
+#include "platform/dialogs.h"
 #include "text/cp1252.h"
 #include "text/ui_texts.h"
 
@@ -62,12 +63,18 @@ void Import(AppContext& context, const std::string& file1252, bool unattended) {
   ShowImportWindow(context, true);
   context.model.SetPageStatusColour(kStatusDarkRed);
   context.model.SetPageStatus(UiText(Ui::StatusImportingMasterData));
-  lists::ImportMasterFile(
+  const lists::ImportResult result = lists::ImportMasterFile(
       context.programDirectory, std::filesystem::path(text::Cp1252ToUtf8(file1252)), unattended,
       context.clock, context.runLog,
       [&](long long line, long long total) { ShowProgress(context, line, total); },
       [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
   ShowImportWindow(context, false);
+  // Unattended runs write the box to stderr and their log.
+  const std::string notice =
+      ReplacedCharactersNotice(result.recordsWithReplacedCharacters, result.recordsWithoutLatinForm);
+  if (!notice.empty()) {
+    context.dialogs.MessageBox(UiText(Ui::TitleImportCharactersReplaced), notice, platform::kIconInformation);
+  }
 }
 
 }  // namespace
@@ -85,6 +92,14 @@ std::string ImportStatusText(long long line, long long total) {
           .ptr;
   return "Import Status: " + std::to_string(line) + " / " + std::to_string(total) + "     ( " +
          std::string(percent, end) + " % )";
+}
+
+std::string ReplacedCharactersNotice(long long records, long long withoutLatinForm) {
+  if (records <= 0) return "";
+  std::string notice = UiText(Ui::MsgImportRecordsWithReplacedCharacters) + " " + std::to_string(records);
+  if (withoutLatinForm > 0)
+    notice += "\r" + UiText(Ui::MsgImportRecordsWithoutLatinForm) + " " + std::to_string(withoutLatinForm);
+  return notice + "\r" + UiText(Ui::MsgImportCharactersReplacedBy);
 }
 
 void ImportMasterData(AppContext& context, const std::optional<std::string>& unattendedFile) {

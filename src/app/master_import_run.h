@@ -15,10 +15,15 @@ std::string ShortenedListFilePath(const std::string& path1252);
 // "Import Status: k / total     ( p.p % )" with the percentage to one decimal.
 std::string ImportStatusText(long long line, long long total);
 
+// The notice after the import of a UTF-8 file whose records held characters Windows-1252 lacks: how many
+// records, and how many of them held a character without a Latin form; "" when no record did.
+std::string ReplacedCharactersNotice(long long records, long long withoutLatinForm);
+
 // Imports the chosen file (interactive, unattended file empty) or the given one in the unattended format
 // with the ID first, holding context.importLock the whole time. It reaches the window only through the
-// model, which is safe from any thread, and through the dialogs (the chooser and the MF1072 boxes), so the
-// caller may run it on a worker thread while the main thread keeps serving the window.
+// model, which is safe from any thread, and through the dialogs (the chooser, the MF1072 boxes and the
+// notice on replaced characters), so the caller may run it on a worker thread while the main thread keeps
+// serving the window.
 void ImportMasterData(AppContext& context, const std::optional<std::string>& unattendedFile);
 
 }  // namespace vmk::app

@@ -230,6 +230,13 @@ constexpr Row kRows[] = {
     {Ui::TitleLoadListFile, "Lade Listendatei"},
     {Ui::StatusImportingMasterData, "Stammdaten werden importiert"},
     {Ui::ImportWindowTitle, "Import Data"},
+    {Ui::TitleImportCharactersReplaced, "Hinweis"},
+    {Ui::MsgImportRecordsWithReplacedCharacters,
+     "Datensätze mit Zeichen, die in Windows-1252 nicht darstellbar sind:"},
+    {Ui::MsgImportCharactersReplacedBy,
+     "Diese Zeichen wurden durch ihre nächste lateinische Form ersetzt, Zeichen ohne eine solche durch "
+     "ein Leerzeichen."},
+    {Ui::MsgImportRecordsWithoutLatinForm, "Davon Datensätze mit Zeichen ohne lateinische Form:"},
 
     // List search
     {Ui::ProgressProcessed, "Bearbeitet :"},

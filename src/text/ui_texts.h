@@ -222,6 +222,10 @@ enum class Ui {
   TitleLoadListFile,
   StatusImportingMasterData,
   ImportWindowTitle,
+  TitleImportCharactersReplaced,
+  MsgImportRecordsWithReplacedCharacters,
+  MsgImportCharactersReplacedBy,
+  MsgImportRecordsWithoutLatinForm,
 
   // List search
   ProgressProcessed,

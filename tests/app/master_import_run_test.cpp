@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <sstream>
 
+#include "app/list_search_run.h"
 #include "lists/master_import.h"
 #include "lists/master_store.h"
+#include "lists/search_history.h"
 #include "platform/folders.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
@@ -17,6 +20,7 @@ using testing::FakeClock;
 using testing::RecordingDialogs;
 using testing::TempDir;
 using testing::WriteFile;
+using text::Win1252;
 
 // What the window showed while a line was being imported.
 struct DuringImport {
@@ -154,6 +158,74 @@ TEST_F(MasterImportRunTest, ARefusedLineShowsMF1072AndTheImportGoesOn) {
   EXPECT_EQ(dialogs_.boxes[0].icon, 16);
   EXPECT_EQ(seen_.size(), 3u);
   EXPECT_EQ(StoredRecords(), 2);
+}
+
+TEST_F(MasterImportRunTest, ReplacedCharactersOfAUtf8FileAreNoticedAfterTheImport) {
+  const std::filesystem::path file = inputDir_ / "kunden-utf8.csv";
+  WriteFile(file, "Lech Wałęsa;;Gdańsk\nAli محمد\nZörnberger\n");
+  dialogs_.chosenFile = file.string();
+
+  ImportMasterData(context_, std::nullopt);
+
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].title, "Hinweis");
+  EXPECT_EQ(dialogs_.boxes[0].icon, platform::kIconInformation);
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            Win1252("Datensätze mit Zeichen, die in Windows-1252 nicht darstellbar sind: 2\r"
+                    "Davon Datensätze mit Zeichen ohne lateinische Form: 1\r"
+                    "Diese Zeichen wurden durch ihre nächste lateinische Form ersetzt, Zeichen ohne eine "
+                    "solche durch ein Leerzeichen."));
+  EXPECT_FALSE(model_.ImportWindow().visible);  // the box comes after the progress window
+  ExpectReleased();
+  EXPECT_EQ(StoredRecords(), 3);
+
+  // Unattended, the notice goes to stderr and the log of the run; without a character lacking a Latin
+  // form it has no line for them.
+  WriteFile(file, "K1;Lech Wałęsa\nK2;Zörnberger\n");
+  std::ostringstream err;
+  std::vector<std::string> logged;
+  platform::HeadlessDialogs headless(err, [&](const std::string& line) { logged.push_back(line); });
+  AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
+                        settings_, clock_,  dataDir_.path(), workDir_.path()};
+  unattended.programDirectory = programDir_.path();
+  ImportMasterData(unattended, file.string());
+  EXPECT_NE(err.str().find("Datensätze mit Zeichen, die in Windows-1252 nicht darstellbar sind: 1"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("Davon"), std::string::npos) << err.str();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(Win1252("nicht darstellbar sind: 1")), std::string::npos);
+}
+
+TEST_F(MasterImportRunTest, AListedNameWithAnUmlautIsFoundFromAUtf8File) {
+  publish::SanctionsData data;
+  data.dates = {"28.01.2026", "27.02.2026", "20.02.2026", "15.01.2026"};
+  data.entries = {
+      testing::Entry(screening::ListId::EU,
+                     {{"Name", "Zörnberger Handelsgesellschaft"}, {"Address", "Wien"}}),
+      testing::Entry(screening::ListId::US, {{"Name", "Bank Melli"}, {"City", "Tehran"}}),
+  };
+  testing::WriteDatabasePack(dataDir_.path(), data);
+  lists::CreateHistoryDatabase(context_.HistoryFile(), runLog_);
+  model_.SetSavePath(inputDir_.path().string() + "/");
+  model_.SetListDates(data.dates);
+  // UTF-8 with a byte-order mark, as a spreadsheet saves it, and CR line ends.
+  const std::filesystem::path file = inputDir_ / "kunden.csv";
+  WriteFile(file, "\xEF\xBB\xBFZörnberger;;;\rMüller;Jürgen;;\r");
+  dialogs_.chosenFile = file.string();
+
+  ImportMasterData(context_, std::nullopt);
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  ListSearchRunner runner;
+  runner.Start(context_);
+  runner.Wait();
+
+  const std::vector<ListResultRow> rows = model_.ListResultRows();
+  const auto found = std::find_if(rows.begin(), rows.end(),
+                                  [](const ListResultRow& row) { return row[0] == Win1252("Zörnberger"); });
+  ASSERT_NE(found, rows.end());
+  EXPECT_EQ((std::array<std::string, 4>{(*found)[4], (*found)[5], (*found)[6], (*found)[7]}),
+            (std::array<std::string, 4>{"1", "0", "0", "0"}));
 }
 
 TEST(ListFileFieldTest, PathsLongerThan55CharactersAreShortened) {

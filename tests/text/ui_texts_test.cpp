@@ -143,13 +143,14 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
                                           "Soundex",
                                           "Anzeigeauswahl einblenden",
                                           "Lade Listendatei",
+                                          "Hinweis",
                                           "Bitte prüfen Sie die Internetverbindung oder die",
                                           "Einstellungen Ihrer Firewall"};
   EXPECT_EQ(repeated, expected);
 }
 
 TEST(UiTexts, CountMatchesTheRows) {
-  EXPECT_EQ(UiTextCount(), 252u);
+  EXPECT_EQ(UiTextCount(), 256u);
   EXPECT_EQ(UiTextCount(), static_cast<std::size_t>(kLastUiText) + 1);
   EXPECT_EQ(UiText(static_cast<Ui>(UiTextCount())), "");
 }
