@@ -2,6 +2,7 @@
 // search state, the logs, the ports, the settings binding and the places of the installation.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,13 @@ struct AppContext {
   // Told as a list search starts screening (0 done) and after every record (records done, total); the
   // unattended runs show it.
   std::function<void(long long done, long long total)> listSearchProgress;
+
+  // How the run ends (an ExitCode): the first failure a run notes stays, later ones are consequences.
+  std::atomic<int> exitCode{0};
+  void NoteFailure(int code) {
+    int none = 0;
+    exitCode.compare_exchange_strong(none, code);
+  }
 
   // Serialises the imports of master data: an import holds it for its whole run.
   std::mutex importLock;

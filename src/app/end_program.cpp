@@ -8,16 +8,16 @@
 
 namespace vmk::app {
 
-void EndProgram(const std::filesystem::path& workingDirectory) {
+void EndProgram(const std::filesystem::path& workingDirectory, int exitCode) {
   std::error_code ignored;
   std::filesystem::remove(workingDirectory / kLockFile, ignored);
   std::fflush(nullptr);
-  std::exit(0);  // closes every open file and database handle the run still holds
+  std::exit(exitCode);  // closes every open file and database handle the run still holds
 }
 
 void ProgramShell::End() {
   if (endProgram) endProgram();
-  EndProgram(context.workingDirectory);
+  EndProgram(context.workingDirectory, context.exitCode);
 }
 
 }  // namespace vmk::app

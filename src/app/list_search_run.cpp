@@ -1,15 +1,19 @@
 #include "app/list_search_run.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "lists/csv_export.h"
 #include "lists/list_result.h"
 #include "lists/master_store.h"
 #include "lists/search_history.h"
 #include "log/messages.h"
+#include "platform/path_text.h"
 #include "reports/list_search_report.h"
 #include "screening/database_unpack.h"
 #include "screening/list_count_engine.h"
@@ -66,6 +70,43 @@ std::string RunDate(const AppContext& context) {
   return text::FormatDate("%dd.%mm.%yyyy", context.clock.Now());
 }
 
+std::filesystem::path SaveFolder(const AppContext& context) {
+  return platform::PathFromText(context.model.SavePath());
+}
+
+// An output of the run that did not reach the disk: said, and the run does not end as done.
+void OutputNotWritten(AppContext& context, Ui message, const std::filesystem::path& file, const char* code) {
+  context.NoteFailure(kExitOutputMissing);
+  log::ShowMessage(context.dialogs, UiText(message) + "\r" + platform::PathForDisplay(file), "-1", code,
+                   "16");
+}
+
+// A CSV export opened for the run; one that cannot be created or written is reported once.
+class CheckedCsvExport {
+ public:
+  CheckedCsvExport(AppContext& context, const std::string& prefix)
+      : context_(context), csv_(SaveFolder(context), prefix, context.clock) {
+    if (!csv_.IsOpen()) Report();
+  }
+  ~CheckedCsvExport() {
+    if (csv_.IsOpen() && !csv_.Close()) Report();
+  }
+  CheckedCsvExport(const CheckedCsvExport&) = delete;
+  CheckedCsvExport& operator=(const CheckedCsvExport&) = delete;
+  void Write(const lists::ListResultEntry& entry, const std::string& date = "") { csv_.Write(entry, date); }
+  // A run that stopped part-way leaves no export that could pass for a whole one.
+  void Discard() {
+    csv_.Close();
+    std::error_code ignored;
+    std::filesystem::remove(csv_.Path(), ignored);
+  }
+
+ private:
+  void Report() { OutputNotWritten(context_, Ui::MsgCsvNotWritten, csv_.Path(), "MF1531"); }
+  AppContext& context_;
+  lists::CsvExport csv_;
+};
+
 // Records screened a batch at a time: each prepared in its turn (whitelist, search fields, keys), the
 // batch counted on every core against the lists loaded once per run, then each stored, exported and
 // shown in the order read, with the gate passed between records as before. A record read after the
@@ -89,11 +130,20 @@ class RecordScreening {
     states_.push_back(std::move(state));
   }
   bool Full() const { return slots_.size() >= kBatchRecords; }
+  bool ListsLoaded() const { return engine_.AllListsLoaded(); }
+  // False once a count could not be made: the records of that batch were not screened.
+  bool AllCounted() const { return engine_.FailedCounts() == 0; }
 
   // Counts the batch, then hands each record to `visit` (its entry, or nothing when skipped) until it
-  // returns false. Returns false when it did.
+  // returns false. Returns false when it did, or when a list could not be searched for a record of the
+  // batch; then no record of the batch is handed on.
   bool Deliver(const std::function<bool(const lists::ListResultEntry*)>& visit) {
     engine_.CountAll(states_);
+    if (!AllCounted()) {
+      slots_.clear();
+      states_.clear();
+      return false;
+    }
     bool goOn = true;
     for (const std::optional<std::size_t>& slot : slots_) {
       lists::ListResultEntry entry;
@@ -130,17 +180,20 @@ class RecordScreening {
   std::vector<screening::SearchState> states_;
 };
 
-void ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
-                   bool csv) {
+enum class Screened { All, Aborted, NoDatabase, ListNotSearched };
+
+Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
+                       bool csv) {
   const long long total = lists::CountMasterRecords(context.programDirectory).count.value_or(0);
-  std::optional<lists::CsvExport> all;
+  RecordScreening screening(context, database);
+  if (!screening.ListsLoaded()) return Screened::NoDatabase;
+  std::optional<CheckedCsvExport> all;
   if (csv) {
     SetProcessed(context, UiText(Ui::ProgressGeneratingCsv));
-    all.emplace(context.model.SavePath(), "VMK_LS_All_", context.clock);
+    all.emplace(context, "VMK_LS_All_");
   }
   // The rate shown counts from here: loading the lists is part of the run.
   if (context.listSearchProgress) context.listSearchProgress(0, total);
-  RecordScreening screening(context, database);
   const lists::ListResultTransaction rows(database);
   long long k = 0;
   const auto store = [&](const lists::ListResultEntry* entry) {
@@ -172,13 +225,18 @@ void ScreenRecords(AppContext& context, ListSearchGate& gate, screening::Sanctio
       },
       error);
   if (goOn) screening.Deliver(store);
+  if (!screening.AllCounted()) {
+    if (all) all->Discard();
+    return Screened::ListNotSearched;
+  }
+  return gate.AbortRequested() ? Screened::Aborted : Screened::All;
 }
 
 void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool csv) {
-  std::optional<lists::CsvExport> hits;
+  std::optional<CheckedCsvExport> hits;
   if (csv) {
     SetProcessed(context, UiText(Ui::ProgressGeneratingCsv));
-    hits.emplace(context.model.SavePath(), "VMK_LS_Hits_", context.clock);
+    hits.emplace(context, "VMK_LS_Hits_");
   }
   const std::string date = RunDate(context);
   lists::ReadListResults(database, true, [&](const lists::ListResultEntry& entry) {
@@ -209,15 +267,26 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   input.mode = context.search.mode;
   input.listDateLabels = context.model.ListDateLabels();
   input.person = context.model.Personalisation();
-  input.saveFolder = context.model.SavePath();
+  input.saveFolder = SaveFolder(context);
   input.logoFile = context.LogoFile();
   input.hitRows = RowsOf(database, true);
   input.allRows = RowsOf(database, false);
   const reports::WrittenReport report = reports::WriteListSearchReport(
       input, context.clock, [&](const std::string& line) { context.runLog.WriteRunLog(line); });
+  if (!report.saved) OutputNotWritten(context, Ui::MsgReportNotSaved, report.path, "MF1530");
   if (context.model.OpenPdfAfterSearch() && report.saved) context.desktop.Open(report.path);
   context.model.SetPageStatus("");
-  lists::RecordListSearch(context.HistoryFile(), report.path.string(), UiText(Ui::ListSearch), context.clock);
+  // The row names the report only when it exists.
+  lists::RecordListSearch(context.HistoryFile(), report.saved ? platform::PathForDisplay(report.path) : "",
+                          UiText(Ui::ListSearch), context.clock);
+}
+
+// A run that could not search the lists ends without result, export, report or history row, and keeps
+// the master data for the next run: "0 hits" would claim a screening that did not happen.
+void EndNotScreened(AppContext& context, Ui message, const char* code) {
+  context.NoteFailure(kExitNotScreened);
+  context.model.ClearListResultRows();
+  log::ShowMessage(context.dialogs, UiText(message), "-1", code, "16");
 }
 
 void ResetAfterRun(AppContext& context, ListSearchGate& gate) {
@@ -295,25 +364,40 @@ bool StartListSearch(AppContext& context, ListSearchRunner& runner) {
 
 void RunListSearch(AppContext& context, ListSearchGate& gate) {
   LockButtons(context);
-  screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
-  {
+  Screened screened = Screened::NoDatabase;
+  if (screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs)) {
     screening::SanctionsDatabase database(screening::WorkingCopyPath(context.dataDirectory));
     lists::CreateListResultTable(database);
     const bool csv = context.model.SetupPages().csvExport;
-    ScreenRecords(context, gate, database, csv);
-    ShowHits(context, database, csv);
-    WriteReport(context, database);
+    screened = ScreenRecords(context, gate, database, csv);
+    if (screened == Screened::All || screened == Screened::Aborted) {
+      ShowHits(context, database, csv);
+      WriteReport(context, database);
+    }
   }
   screening::DeleteWorkingCopy(context.dataDirectory);
-  lists::EmptyMasterStore(context.programDirectory);
+  switch (screened) {
+    case Screened::All:
+    case Screened::Aborted:
+      lists::EmptyMasterStore(context.programDirectory);
+      break;
+    case Screened::NoDatabase:
+      EndNotScreened(context, Ui::MsgListSearchNoDatabase, "MF1520");
+      break;
+    case Screened::ListNotSearched:
+      EndNotScreened(context, Ui::MsgListSearchStopped, "MF1521");
+      break;
+  }
   ResetAfterRun(context, gate);
 }
 
 void StopListSearch(AppContext& context, ListSearchGate& gate) {
   gate.Pause();
-  const std::string text = UiText(Ui::MsgListSearchPaused) + "\r" + UiText(Ui::MsgContinueListSearch) + "\r" +
-                           UiText(Ui::MsgPressYesToContinue) + "\r" + UiText(Ui::MsgPressNoToAbort) + "\r" +
-                           UiText(Ui::MsgAbortKeepsResults) + "\r" + UiText(Ui::MsgResultsSaved);
+  // An empty line sets the two answers and the note on the saved results apart.
+  const std::string text = UiText(Ui::MsgListSearchPaused) + "\r" + UiText(Ui::MsgContinueListSearch) +
+                           "\r\r" + UiText(Ui::MsgPressYesToContinue) + "\r\r" +
+                           UiText(Ui::MsgPressNoToAbort) + "\r\r" + UiText(Ui::MsgAbortKeepsResults) + "\r" +
+                           UiText(Ui::MsgResultsSaved);
   if (!context.dialogs.AskYesNo(UiText(Ui::TitleAbortListSearch), text, true)) {
     gate.RequestAbort();
     context.model.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = false; });

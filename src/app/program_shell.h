@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ struct ProgramShell {
   std::string listFile;                // "/b", "/e": the file, double quotes removed
   log::LineFile batchLog;              // open while a single-search batch runs
   std::array<std::string, 4> listDates;
-  long long updateStamp = 0;  // elapsed-time seconds the update countdown counts from
-  std::string updateServer;   // base URL of the vendor's update server, "" when none is configured
+  std::optional<long long> updateStamp;  // elapsed seconds the update countdown counts from, once known
+  std::string updateServer;              // base URL of the vendor's update server, "" when none is configured
 
   // Ends the process and never returns (a test may throw instead).
   std::function<void()> endProgram;
@@ -45,6 +47,17 @@ struct ProgramShell {
     return index < arguments.size() ? arguments[index] : kNone;
   }
   [[noreturn]] void End();
+
+  // The log of the unattended runs: every box of such a run, and the start and end of its job. The batch
+  // log is opened for appending at the first line when the run has not opened it yet. Any thread.
+  void WriteUnattendedLog(const std::string& line1252);
+  // The first lines of a list batch run: start time, switch and argument.
+  void StartListBatchLog();
+  // The last line of an unattended list run: end time and exit code.
+  void EndListBatchLog();
+
+ private:
+  std::mutex batchLogMutex_;
 };
 
 }  // namespace vmk::app

@@ -2,9 +2,11 @@
 
 #include <numeric>
 
+#include "app/exit_codes.h"
 #include "app/vendor_mail.h"
 #include "lists/search_history.h"
 #include "log/messages.h"
+#include "platform/path_text.h"
 #include "reports/single_search_report.h"
 #include "text/ui_texts.h"
 
@@ -29,11 +31,11 @@ reports::SingleSearchReportInput ReportInput(const AppContext& context) {
   const screening::HitReports hitReports = context.model.HitReports();
   for (std::size_t list = 0; list < hitReports.size(); ++list) {
     for (const screening::HitRow& row : hitReports[list].rows) {
-      input.hitReports[list].push_back({row.label, {row.value}});
+      input.hitReports[list].push_back({row.label, screening::HitValueCells(row.value)});
     }
   }
   input.person = context.model.Personalisation();
-  input.saveFolder = context.model.SavePath();
+  input.saveFolder = platform::PathFromText(context.model.SavePath());
   input.logoFile = context.LogoFile();
   return input;
 }
@@ -56,6 +58,11 @@ void RecordBatchWithoutReport(AppContext& context, const char* openCode, const c
   }
 }
 
+void ReportNotSaved(AppContext& context, const std::string& path) {
+  context.NoteFailure(kExitOutputMissing);
+  log::ShowMessage(context.dialogs, UiText(Ui::MsgReportNotSaved) + "\r" + path, "-1", "MF721", "16");
+}
+
 }  // namespace
 
 void RunSingleSearchReport(AppContext& context) {
@@ -64,13 +71,17 @@ void RunSingleSearchReport(AppContext& context) {
   const reports::WrittenReport report =
       reports::WriteSingleSearchReport(ReportInput(context), context.clock,
                                        [&](const std::string& line) { context.runLog.WriteRunLog(line); });
-  const std::string path = report.path.string();
+  const std::string path = platform::PathForDisplay(report.path);
   context.model.SetStartButton(context.model.StartButtonVisible(), true);
+  if (!report.saved) ReportNotSaved(context, path);
 
-  // A failed history row of a report changes nothing of the run.
-  lists::RecordSingleSearch(context.HistoryFile(), HistoryRecord(context, path), context.clock);
+  // A failed history row of a report changes nothing of the run. A report that was not saved is not
+  // named: the row would point at a proof that does not exist.
+  lists::RecordSingleSearch(context.HistoryFile(), HistoryRecord(context, report.saved ? path : ""),
+                            context.clock);
   if (batch) {
-    context.batchResultLine += ";" + path + (TotalHits(context) > 0 ? ";1" : ";0");
+    const std::string detail = report.saved ? path : UiText(Ui::BatchPdfNotWritten) + " " + path;
+    context.batchResultLine += ";" + detail + (TotalHits(context) > 0 ? ";1" : ";0");
   } else if (context.model.OpenPdfAfterSearch() && report.saved) {
     context.desktop.Open(report.path);
   }

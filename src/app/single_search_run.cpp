@@ -1,7 +1,9 @@
 #include "app/single_search_run.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "app/exit_codes.h"
 #include "app/single_search_report_run.h"
 #include "log/messages.h"
 #include "screening/database_unpack.h"
@@ -45,6 +47,7 @@ class SingleSearchHost : public screening::SearchHost {
   }
   void RefuseNoSearchTerm() override {
     if (IsBatch(context_)) {
+      context_.NoteFailure(kExitTermsRefused);
       context_.batchResultLine += ";-1;" + UiText(Ui::BatchNoTerm) + ";-1";
       FinishBatch(context_);
       return;
@@ -75,11 +78,52 @@ bool AnyTermOfOneCharacter(const screening::SearchState& state) {
 
 void RefuseShortTerm(AppContext& context) {
   if (IsBatch(context)) {
+    context.NoteFailure(kExitTermsRefused);
     context.batchResultLine += ";-1;" + UiText(Ui::BatchTermTooShort) + ";-1";
     FinishBatch(context);
     return;
   }
   log::ShowMessage(context.dialogs, UiText(Ui::MsgTermTooShort), "0", "MF688", "48");
+  ReleaseStartButton(context);
+}
+
+std::string ListNames(const std::vector<screening::ListId>& lists) {
+  std::string names;
+  for (screening::ListId list : lists) names += (names.empty() ? "" : ", ") + screening::Schema(list).name;
+  return names;
+}
+
+// Unpacks the database and searches the four lists. Returns "" when every list was searched, otherwise
+// what kept the search from happening, as the batch result line says it.
+std::string SearchTheLists(AppContext& context) {
+  if (!screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs)) {
+    context.search.hitCounts = {};
+    context.model.SetHitReports({});
+    return UiText(Ui::BatchDatabaseUnavailable);
+  }
+  screening::HitReports reports = context.model.HitReports();
+  const std::vector<screening::ListId> failed = screening::SearchAllLists(
+      context.search, screening::WorkingCopyPath(context.dataDirectory), reports, context.runLog);
+  for (screening::ListId list : failed)
+    reports[static_cast<std::size_t>(screening::Index(list))].countLabel = UiText(Ui::HitCountNotSearched);
+  context.model.SetHitReports(reports);
+  if (failed.empty()) return "";
+  log::ShowMessage(
+      context.dialogs,
+      UiText(Ui::MsgListsNotSearched) + " " + ListNames(failed) + "\r" + UiText(Ui::MsgSearchNotDone), "-1",
+      "MF596", "16");
+  return UiText(Ui::BatchListsNotSearched) + " " + ListNames(failed) + ")";
+}
+
+// A search that could not look at every list ends without report and history row: a proof of "no
+// hits" would claim a screening that did not happen.
+void EndSearchNotDone(AppContext& context, const std::string& reason) {
+  context.NoteFailure(kExitNotScreened);
+  if (IsBatch(context)) {
+    context.batchResultLine += ";-1;" + reason + ";-1";
+    FinishBatch(context);
+    return;
+  }
   ReleaseStartButton(context);
 }
 
@@ -98,16 +142,15 @@ void RunSingleSearch(AppContext& context) {
   // emptied reports only its rejection and the result line keeps its four fields.
   SingleSearchHost host(context);
   if (screening::PrepareSearch(context.search, host) != 0) return;
-  if (IsBatch(context)) context.batchResultLine += ";0";
 
-  screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
-  screening::HitReports reports = context.model.HitReports();
-  screening::SearchAllLists(context.search, screening::WorkingCopyPath(context.dataDirectory), reports,
-                            context.runLog);
-  context.model.SetHitReports(reports);
-
+  const std::string notDone = SearchTheLists(context);
   context.runLog.WriteRunLog("Untersuchung beendet");
   screening::DeleteWorkingCopy(context.dataDirectory);
+  if (!notDone.empty()) {
+    EndSearchNotDone(context, notDone);
+    return;
+  }
+  if (IsBatch(context)) context.batchResultLine += ";0";
   context.model.SetStartButton(true, context.model.StartButtonEnabled());
   context.runLog.WriteRunLog("starte pdf Thread");
   if (IsBatch(context)) {

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/display_selection.h"
 #include "app/error_report.h"
+#include "app/exit_codes.h"
 #include "app/list_search_run.h"
 #include "app/mail_binding.h"
 #include "app/master_import_run.h"
@@ -18,6 +19,7 @@
 #include "lists/search_history.h"
 #include "log/messages.h"
 #include "platform/http_download.h"
+#include "platform/path_text.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
 #include "text/ui_texts.h"
@@ -126,7 +128,7 @@ class Startup {
     const int started = settings_.Startup();
     if (settings_.Failed()) {
       Message(UiText(Ui::MsgSettingsLibraryMissing) + "\r" + UiText(Ui::ErrorCodeMF9), "-1", "MF9", "16");
-      shell_.End();
+      EndWith(kExitInstallation);
     }
     context_.runLog.WriteRaw("");
     context_.runLog.WriteRaw("[ReadRegContent]");
@@ -135,12 +137,25 @@ class Startup {
       Message(UiText(Ui::MsgNotInstalledCorrectly) + "\r" + UiText(Ui::MsgPleaseReinstall) + "\r" +
                   UiText(Ui::MsgProgramWillEnd) + "\r" + UiText(Ui::ErrorCodeMF19),
               "-1", "MF19", "16");
-      shell_.End();
+      EndWith(kExitInstallation);
     }
     const std::string dataPath = settings_.ReadPath(35);
     context_.runLog.WriteRaw("ReadPath = " + dataPath);
-    context_.dataDirectory = text::Cp1252ToUtf8(dataPath);
+    // The library names no data directory when its folder has a character the texts cannot hold.
+    if (dataPath.empty()) {
+      Message(UiText(Ui::MsgDataDirectoryUnusable) + "\r" +
+                  platform::UnstorablePathMessage(context_.dataDirectory) + "\r" +
+                  UiText(Ui::MsgProgramWillEnd),
+              "-1", "MF20", "16");
+      EndWith(kExitInstallation);
+    }
+    context_.dataDirectory = platform::PathFromText(dataPath);
     update_.dataDirectory = context_.dataDirectory;
+  }
+
+  [[noreturn]] void EndWith(int exitCode) {
+    context_.NoteFailure(exitCode);
+    shell_.End();
   }
 
   // Step 7.
@@ -393,6 +408,7 @@ class Startup {
 
   // "/b" and "/e": the import (for "/e") and the list search on workers, the main thread waiting.
   [[noreturn]] void RunListBatch() {
+    shell_.StartListBatchLog();
     model_.EditWindow([](WindowFrame& window) { window.minimised = true; });
     model_.ClearListResultRows();
     model_.SetPageStatus(UiText(Ui::SearchActive));
@@ -407,21 +423,37 @@ class Startup {
       WaitServingTheWindow([&] { return imported.load(); });
       importer.join();
     }
+    NoteWhenNothingToScreen();
     ListSearchRunner runner;
     runner.Start(context_);
     WaitServingTheWindow([&] { return !runner.Running(); });
     runner.Wait();
+    shell_.EndListBatchLog();
     shell_.End();
   }
 
   // "/TIME": the run ends the program; with nothing stored there is nothing to wait for.
   [[noreturn]] void StartScheduledListSearch() {
+    shell_.StartListBatchLog();
     ListSearchRunner runner;
     if (StartListSearch(context_, runner)) {
       WaitServingTheWindow([&] { return !runner.Running(); });
       runner.Wait();
+    } else {
+      NoteWhenNothingToScreen();
+      context_.NoteFailure(kExitNotScreened);  // the store could not be read
     }
+    shell_.EndListBatchLog();
     shell_.End();
+  }
+
+  // An unattended list search over an empty store screens nothing: said, and not ended as done. A store
+  // that cannot be read has been reported by the start check already.
+  void NoteWhenNothingToScreen() {
+    const lists::MasterCount counted = lists::CountMasterRecords(context_.programDirectory);
+    if (!counted.count || *counted.count > 0) return;
+    Message(UiText(Ui::MsgNothingToScreen), "0", "MF1505", "48");
+    context_.NoteFailure(kExitNothingScreened);
   }
 
   // Every wait of the main thread for a worker keeps a shown window answering, every 10 ms.
@@ -438,14 +470,11 @@ class Startup {
     if (shell_.runEventLoop) {
       shell_.runEventLoop();
     } else {
-      Notice("Veldmark findet keine Anzeige für sein Programmfenster; der interaktive Start endet hier.");
+      if (shell_.notice) shell_.notice(UiText(Ui::MsgNoDisplay));
+      context_.NoteFailure(kExitNoDisplay);
     }
     context_.runLog.Close();
     shell_.End();
-  }
-
-  void Notice(const std::string& text) {
-    if (shell_.notice) shell_.notice(text::Win1252(text));
   }
 
   ProgramShell& shell_;
@@ -455,6 +484,14 @@ class Startup {
   update::UpdateContext update_;
   int mailMode_ = 1;
 };
+
+// The result line without a line end, replacing an earlier file; false when it is not all on disk.
+bool WriteResultFile(const fs::path& file, const std::string& line) {
+  log::LineFile result;
+  if (!result.OpenEmpty(file)) return false;
+  result.Write(line);
+  return result.Close();
+}
 
 bool TermsAccepted(const std::string& resultLine) {
   const std::size_t first = resultLine.find(';');
@@ -471,9 +508,11 @@ void FinishSingleSearchBatchRun(ProgramShell& shell) {
   AppContext& context = shell.context;
   const SetupPagesState pages = context.model.SetupPages();
   const std::string& line = context.batchResultLine;
-  {
-    log::LineFile result;
-    if (result.OpenEmpty(fs::path(text::Cp1252ToUtf8(pages.batchPath + pages.batchFile)))) result.Write(line);
+  const std::string resultFile = pages.batchPath + pages.batchFile;
+  if (!WriteResultFile(platform::PathFromText(resultFile), line)) {
+    context.NoteFailure(kExitOutputMissing);
+    log::ShowMessage(context.dialogs, UiText(Ui::MsgResultFileNotWritten) + "\r" + resultFile, "-1", "MF1501",
+                     "16");
   }
   log::WriteBatchLog(shell.batchLog, line);
   if (TermsAccepted(line))

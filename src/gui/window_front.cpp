@@ -7,6 +7,7 @@
 
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
+#include "gui/qt_german.h"
 #include "screening/run_mode.h"
 
 namespace vmk::gui {
@@ -49,49 +50,69 @@ bool DisplayAvailable() {
          XDisplayReachable(Variable("DISPLAY"));
 }
 
-WindowFront::WindowFront(platform::Dialogs& headless) : headless_(headless), current_(&headless) {}
+WindowFront::WindowFront(platform::Dialogs& headless) : headless_(headless) {}
 
 WindowFront::~WindowFront() = default;
 
 void WindowFront::Attach(app::ProgramShell& shell) {
+  shell_ = &shell;
   shell.buildWindow = [this, &shell] {
     if (ModeShowsWindow(shell.context.runMode) && DisplayAvailable()) BuildWindow(shell);
   };
 }
 
-void WindowFront::BuildWindow(app::ProgramShell& shell) {
+void WindowFront::EnsureApplication() {
+  if (application_) return;
   static int argc = 1;
   static char name[] = "veldmark";
   static char* argv[] = {name, nullptr};
   application_ = std::make_unique<QApplication>(argc, argv);
+  UseGermanQtTexts();
+}
+
+// A box of an unattended run waits for nobody, also where its window is shown ("/b"): it goes to the
+// headless dialogs, which write it to stderr and the batch log. An interactive start shows its boxes
+// in Qt, those raised before its window stands (help, installation check, a missing settings library)
+// as boxes of their own.
+platform::Dialogs& WindowFront::Current() {
+  const bool attended = shell_ != nullptr && !screening::IsUnattended(shell_->context.runMode);
+  if (!attended || !(window_ || DisplayAvailable())) return headless_;
+  if (!qtDialogs_) {
+    EnsureApplication();
+    qtDialogs_ = std::make_unique<QtDialogs>(window_.get());
+  }
+  return *qtDialogs_;
+}
+
+void WindowFront::BuildWindow(app::ProgramShell& shell) {
+  EnsureApplication();
   MainWindowSetup setup;
   setup.updateServer = shell.updateServer;
   setup.updateStamp = [&shell] { return shell.updateStamp; };
   setup.closed = [] { QApplication::quit(); };
   window_ = std::make_unique<MainWindow>(shell.context, std::move(setup));
   qtDialogs_ = std::make_unique<QtDialogs>(window_.get());
-  current_ = qtDialogs_.get();
   shell.runEventLoop = [] { QApplication::exec(); };
   shell.processEvents = [] { QApplication::processEvents(); };
   QApplication::processEvents();
 }
 
 void WindowFront::MessageBox(const std::string& title, const std::string& text, int iconFlags) {
-  current_->MessageBox(title, text, iconFlags);
+  Current().MessageBox(title, text, iconFlags);
 }
 
 bool WindowFront::AskYesNo(const std::string& title, const std::string& text, bool defaultAnswer) {
-  return current_->AskYesNo(title, text, defaultAnswer);
+  return Current().AskYesNo(title, text, defaultAnswer);
 }
 
 std::optional<std::string> WindowFront::ChooseOpenFile(const std::string& title,
                                                        const std::string& defaultName,
                                                        const std::string& filter, const std::string& start) {
-  return current_->ChooseOpenFile(title, defaultName, filter, start);
+  return Current().ChooseOpenFile(title, defaultName, filter, start);
 }
 
 std::optional<std::string> WindowFront::ChooseFolder(const std::string& title, const std::string& start) {
-  return current_->ChooseFolder(title, start);
+  return Current().ChooseFolder(title, start);
 }
 
 }  // namespace vmk::gui

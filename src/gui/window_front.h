@@ -19,7 +19,8 @@ bool DisplayAvailable();
 
 class WindowFront : public platform::Dialogs {
  public:
-  // Boxes go to `headless` until the window is built.
+  // Boxes go to `headless` in the unattended runs and wherever no display is there; an interactive
+  // start on a display shows them as Qt boxes, before its window stands as well as after.
   explicit WindowFront(platform::Dialogs& headless);
   ~WindowFront() override;
 
@@ -34,9 +35,11 @@ class WindowFront : public platform::Dialogs {
 
  private:
   void BuildWindow(app::ProgramShell& shell);
+  void EnsureApplication();
+  platform::Dialogs& Current();
 
   platform::Dialogs& headless_;
-  platform::Dialogs* current_;
+  app::ProgramShell* shell_ = nullptr;
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<QtDialogs> qtDialogs_;
   std::unique_ptr<MainWindow> window_;

@@ -22,7 +22,8 @@ class CsvExport {
   const std::filesystem::path& Path() const { return path_; }
   // T1;T2;T3;T4;N1;N2;N3;N4, and with a date ";" and the date.
   void Write(const ListResultEntry& entry, const std::string& date = "");
-  void Close() { file_.Close(); }
+  // True when the file was open and every line reached it.
+  bool Close() { return file_.Close(); }
 
  private:
   std::filesystem::path path_;

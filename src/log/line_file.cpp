@@ -4,6 +4,7 @@ namespace vmk::log {
 
 bool LineFile::Open(const std::filesystem::path& path, const char* mode) {
   Close();
+  failed_ = false;
   file_ = std::fopen(path.c_str(), mode);
   return file_ != nullptr;
 }
@@ -17,8 +18,8 @@ bool LineFile::OpenAppend(const std::filesystem::path& path) {
 
 void LineFile::Write(std::string_view text) {
   if (file_ == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fflush(file_);
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+    failed_ = true;
 }
 
 void LineFile::WriteLine(std::string_view text) {
@@ -26,9 +27,11 @@ void LineFile::WriteLine(std::string_view text) {
   Write("\r\n");
 }
 
-void LineFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
+bool LineFile::Close() {
+  if (file_ == nullptr) return false;
+  if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  return !failed_;
 }
 
 void WriteParameterLog(LineFile& parameterFile, std::string_view text) {

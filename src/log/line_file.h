@@ -20,11 +20,15 @@ class LineFile {
   bool IsOpen() const { return file_ != nullptr; }
   void Write(std::string_view text);      // without a line end
   void WriteLine(std::string_view text);  // text and CR LF
-  void Close();
+  // Whether a write since opening fell short (a full disk, a removed medium).
+  bool Failed() const { return failed_; }
+  // True when the file was open and every write reached it.
+  bool Close();
 
  private:
   bool Open(const std::filesystem::path& path, const char* mode);
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
 };
 
 // Writes the text and a line end into Parameter.txt, which the caller has opened.

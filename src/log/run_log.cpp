@@ -51,7 +51,7 @@ void RunLog::WriteRunLog(std::string_view text1252) {
 void RunLog::WriteRaw(std::string_view text1252) {
   std::lock_guard lock(mutex_);
   if (file_ == nullptr) return;
-  WriteLocked(std::string(text1252) + "\r\n");
+  WriteLocked(text::Cp1252ToUtf8(text1252) + "\r\n");
 }
 
 void RunLog::WriteLocked(std::string_view bytes) {

@@ -37,7 +37,8 @@ class RunLog {
 
   // Time prefix "%hh:%ii:%ss  Uhr / ", then the Windows-1252 text written as UTF-8, then CR LF.
   void WriteRunLog(std::string_view text1252);
-  // The start-up lines written as 8-bit text without time prefix.
+  // The start-up lines, without time prefix; in UTF-8 like every other line, so that one file never
+  // mixes two encodings and a folder name with umlauts reads right.
   void WriteRaw(std::string_view text1252);
 
  private:

@@ -53,15 +53,12 @@ int main(int argc, char** argv) {
   runLog.SetStatusSink(&model);
   screening::SearchState search;
   app::ProgramShell* shell = nullptr;
-  // In the unattended modes a box nobody can answer also goes into the log of the run: the batch log
-  // while a single-search batch runs, the run log otherwise.
+  // In the unattended modes a box nobody can answer also goes into the batch log, and into the run log
+  // in log mode.
   platform::HeadlessDialogs dialogs(std::cerr, [&](const std::string& line) {
     if (shell == nullptr || !screening::IsUnattended(shell->context.runMode)) return;
-    if (shell->batchLog.IsOpen()) {
-      log::WriteBatchLog(shell->batchLog, line);
-    } else {
-      runLog.WriteRunLog(line);
-    }
+    shell->WriteUnattendedLog(line);
+    runLog.WriteRunLog(line);
   });
 #ifdef VELDMARK_GUI
   gui::WindowFront front(dialogs);

@@ -7,10 +7,10 @@
 namespace vmk::screening {
 
 // SQLite counts the rows of the statement itself, without handing each row's values over.
-int CountStatementRows(SanctionsDatabase& database, const std::string& statement) {
+std::optional<int> CountStatementRows(SanctionsDatabase& database, const std::string& statement) {
   sqlite3_stmt* prepared = nullptr;
   const std::string counting = "SELECT COUNT(*) FROM (" + statement + ")";
-  int count = 0;
+  std::optional<int> count;
   if (sqlite3_prepare_v2(database.Handle(), counting.c_str(), -1, &prepared, nullptr) == SQLITE_OK &&
       sqlite3_step(prepared) == SQLITE_ROW) {
     count = sqlite3_column_int(prepared, 0);
@@ -21,7 +21,7 @@ int CountStatementRows(SanctionsDatabase& database, const std::string& statement
 
 int CountList(ListId list, SearchState& state, SanctionsDatabase& database) {
   const std::optional<std::string> statement = BuildCountQuery(list, state.mode, state);
-  const int count = statement && database.IsOpen() ? CountStatementRows(database, *statement) : 0;
+  const int count = statement && database.IsOpen() ? CountStatementRows(database, *statement).value_or(0) : 0;
   state.hitCounts[static_cast<std::size_t>(Index(list))] = count;
   return count;
 }

@@ -2,6 +2,7 @@
 // state's terms in its phonetic mode, as SQLite counts them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "screening/sanctions_db.h"
@@ -14,7 +15,7 @@ namespace vmk::screening {
 // it returns; 0 when the query cannot be built or fails.
 int CountList(ListId list, SearchState& state, SanctionsDatabase& database);
 
-// The number of rows of a SELECT statement; 0 when SQLite cannot run it.
-int CountStatementRows(SanctionsDatabase& database, const std::string& statement);
+// The number of rows of a SELECT statement; nothing when SQLite cannot run it.
+std::optional<int> CountStatementRows(SanctionsDatabase& database, const std::string& statement);
 
 }  // namespace vmk::screening

@@ -163,6 +163,10 @@ ListCountEngine::ListCountEngine(SanctionsDatabase& database) : database_(databa
   }
 }
 
+bool ListCountEngine::AllListsLoaded() const {
+  return std::all_of(lists_.begin(), lists_.end(), [](const auto& columns) { return columns.has_value(); });
+}
+
 std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string& statement) const {
   const std::optional<ListColumns>& columns = lists_[static_cast<std::size_t>(Index(list))];
   if (!columns) return std::nullopt;
@@ -177,7 +181,7 @@ std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string
   return static_cast<int>(evaluation.CountRows(*root));
 }
 
-int ListCountEngine::CountBySql(const std::string& statement) {
+std::optional<int> ListCountEngine::CountBySql(const std::string& statement) {
   const std::lock_guard lock(sqlMutex_);
   ++sqlCounts_;
   return CountStatementRows(database_, statement);
@@ -185,13 +189,14 @@ int ListCountEngine::CountBySql(const std::string& statement) {
 
 int ListCountEngine::Count(ListId list, SearchState& state) {
   const std::optional<std::string> statement = BuildCountQuery(list, state.mode, state);
-  int count = 0;
+  std::optional<int> count;
   if (statement && database_.IsOpen()) {
-    const std::optional<int> inMemory = CountInMemory(list, *statement);
-    count = inMemory ? *inMemory : CountBySql(*statement);
+    count = CountInMemory(list, *statement);
+    if (!count) count = CountBySql(*statement);
   }
-  state.hitCounts[static_cast<std::size_t>(Index(list))] = count;
-  return count;
+  if (!count) ++failedCounts_;
+  state.hitCounts[static_cast<std::size_t>(Index(list))] = count.value_or(0);
+  return count.value_or(0);
 }
 
 void ListCountEngine::CountAll(std::span<SearchState> states) {

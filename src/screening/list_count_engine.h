@@ -35,18 +35,25 @@ class ListCountEngine {
   // processor's cores; each state ends as Count alone would leave it.
   void CountAll(std::span<SearchState> states);
 
+  // Whether the columns of every list table could be read: false for a database that is not open or
+  // lacks a list table, where no count could be trusted.
+  bool AllListsLoaded() const;
   // How many counts went to SQLite so far.
   long long SqlCounts() const { return sqlCounts_; }
+  // How many counts could not be made (no statement for the mode, a database not open, a statement
+  // SQLite rejected); each of them stands as 0 in its state, and the list was not searched for it.
+  long long FailedCounts() const { return failedCounts_; }
 
  private:
   std::optional<int> CountInMemory(ListId list, const std::string& statement) const;
-  int CountBySql(const std::string& statement);
+  std::optional<int> CountBySql(const std::string& statement);
 
   SanctionsDatabase& database_;
   std::array<std::optional<ListColumns>, 4> lists_;
   int patternLimit_ = 0;
   std::mutex sqlMutex_;  // one statement at a time on the connection
   std::atomic<long long> sqlCounts_{0};
+  std::atomic<long long> failedCounts_{0};
 };
 
 }  // namespace vmk::screening

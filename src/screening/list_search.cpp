@@ -41,7 +41,7 @@ std::string HitCountLabel(int count) {
   return text::UiText(text::Ui::HitCountLabel) + "     " + std::to_string(count);
 }
 
-void SearchList(ListId list, SearchState& state, const std::filesystem::path& databaseFile, HitReport& report,
+bool SearchList(ListId list, SearchState& state, const std::filesystem::path& databaseFile, HitReport& report,
                 log::RunLog& runLog) {
   const ListSchema& schema = Schema(list);
   const std::string& selection = state.selection[static_cast<std::size_t>(Index(list))];
@@ -67,13 +67,17 @@ void SearchList(ListId list, SearchState& state, const std::filesystem::path& da
   fresh.countLabel = HitCountLabel(hits);
   report = std::move(fresh);
   state.hitCounts[static_cast<std::size_t>(Index(list))] = hits;
+  return ok;
 }
 
-void SearchAllLists(SearchState& state, const std::filesystem::path& databaseFile, HitReports& reports,
-                    log::RunLog& runLog) {
+std::vector<ListId> SearchAllLists(SearchState& state, const std::filesystem::path& databaseFile,
+                                   HitReports& reports, log::RunLog& runLog) {
+  std::vector<ListId> failed;
   for (ListId list : kAllLists) {
-    SearchList(list, state, databaseFile, reports[static_cast<std::size_t>(Index(list))], runLog);
+    if (!SearchList(list, state, databaseFile, reports[static_cast<std::size_t>(Index(list))], runLog))
+      failed.push_back(list);
   }
+  return failed;
 }
 
 }  // namespace vmk::screening

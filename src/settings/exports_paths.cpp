@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/folders.h"
+#include "platform/path_text.h"
 #include "platform/registry.h"
 #include "settings/export_support.h"
 #include "settings/vmk21.h"
@@ -16,7 +17,13 @@ namespace {
 
 std::string WorkingDirectory() {
   std::error_code error;
-  return std::filesystem::current_path(error).string();
+  return platform::PathForDisplay(std::filesystem::current_path(error));
+}
+
+// Folders are handed back as Windows-1252 text like every other result; a folder whose name that text
+// cannot hold comes back as "", as an unknown folder does, rather than as a name of another folder.
+const char* PathResult(const std::string& folder) {
+  return Result(platform::TextFromPath(folder).value_or(""));
 }
 
 }  // namespace
@@ -24,17 +31,17 @@ std::string WorkingDirectory() {
 extern "C" {
 
 const char* GetApplicationPath(void) {
-  return Result(platform::ProgramDirectory());
+  return PathResult(platform::ProgramDirectory());
 }
 const char* GetSysPath(int folder) {
-  return Result(platform::SpecialFolder(folder));
+  return PathResult(platform::SpecialFolder(folder));
 }
 const char* ReadPath(int folder) {
-  return Result(folder == platform::kFolderCommonAppData ? platform::DataDirectory()
-                                                         : platform::SpecialFolder(folder));
+  return PathResult(folder == platform::kFolderCommonAppData ? platform::DataDirectory()
+                                                             : platform::SpecialFolder(folder));
 }
 const char* ReadDataDirectory(void) {
-  return Result(platform::DataDirectory());
+  return PathResult(platform::DataDirectory());
 }
 
 const char* GetPCName(void) {
@@ -56,7 +63,8 @@ int CheckInstallation(void) {
   std::error_code error;
   if (!std::filesystem::is_directory(dataDirectory, error)) {
     std::filesystem::create_directories(dataDirectory, error);
-    report << (error ? "AV = kann nicht angelegt werden" : "MD =" + dataDirectory) << "\r\n";
+    report << (error ? "AV = kann nicht angelegt werden" : "MD =" + platform::PathForDisplay(dataDirectory))
+           << "\r\n";
   }
   return 0;
 }

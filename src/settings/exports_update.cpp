@@ -6,6 +6,7 @@
 
 #include "platform/folders.h"
 #include "platform/http_download.h"
+#include "platform/path_text.h"
 #include "platform/vendor_config.h"
 #include "screening/pack_check.h"
 #include "settings/export_support.h"
@@ -85,7 +86,7 @@ const char* LIF(void) {
   const fs::path info = DataFile("in.fo");
   if (!Download("/kepdata/vminfo.txt", info)) return Result("-1");
   if (IsEmptyOrMissing(info)) return Result("-2");
-  return Result(info.string());
+  return Result(vmk::platform::TextFromPath(info).value_or(""));
 }
 
 const char* LUF(const char* eu, const char* un, const char* uk, const char* us) {

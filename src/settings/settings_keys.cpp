@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/folders.h"
+#include "platform/path_text.h"
 #include "text/codec.h"
 
 namespace vmk::settings {
@@ -29,11 +30,11 @@ std::string AutostartProgramPath() {
   return FromHex("433A5C56656C646D61726B5C564D4B325F4175746F73746172742E657865");
 }
 
-std::string DocumentsFolder() {
+std::filesystem::path DocumentsFolder() {
   return platform::SpecialFolder(platform::kFolderCommonDocuments) + "Veldmark Dokumente/";
 }
 
-bool WriteFirstRunSettings(const platform::Registry& registry, const std::string& documentsFolder) {
+bool WriteFirstRunSettings(const platform::Registry& registry, const std::filesystem::path& documentsFolder) {
   const std::string key = SettingsKey();
   if (registry.KeyExists(RegistryRoot::CurrentUser, key)) return false;
   if (!registry.CreateKey(RegistryRoot::CurrentUser, key)) return false;
@@ -47,7 +48,7 @@ bool WriteFirstRunSettings(const platform::Registry& registry, const std::string
       {"PdfAnzeige", "1"},
       {"Phonetik", "0"},
       {"PLZ", ""},
-      {"Speicherpfad", documentsFolder},
+      {"Speicherpfad", platform::TextFromPath(documentsFolder).value_or("")},
       {"Strasse", ""},
       {"UNShow", std::string(20, '1')},
       {"USShow", std::string(33, '1')},

@@ -213,6 +213,27 @@ constexpr Row kRows[] = {
     {Ui::BatchTermTooShort, "Fehlerhafte Suchbegriffe (zu wenig Zeichen)"},
     {Ui::NoPdfCreated, "Keine Pdf Datei erzeugt"},
 
+    // A screening that did not happen, or whose proof was not written
+    {Ui::BatchDatabaseUnavailable, "Datenbank nicht verfügbar (Entpack Fehler)"},
+    {Ui::BatchListsNotSearched, "Datenbank nicht verfügbar (Listen nicht durchsucht:"},
+    {Ui::BatchPdfNotWritten, "Pdf Datei nicht geschrieben:"},
+    {Ui::HitCountNotSearched, "Anzahl Treffer  :     - (Liste nicht durchsucht)"},
+    {Ui::MsgListsNotSearched, "Diese Listen konnten nicht durchsucht werden:"},
+    {Ui::MsgSearchNotDone, "Die Suche wurde nicht durchgeführt; es wurde kein Prüfbericht erstellt."},
+    {Ui::MsgReportNotSaved, "Der Prüfbericht konnte nicht gespeichert werden:"},
+    {Ui::MsgResultFileNotWritten, "Die Ergebnisdatei konnte nicht geschrieben werden:"},
+    {Ui::MsgCsvNotWritten, "Die CSV Datei konnte nicht geschrieben werden:"},
+    {Ui::MsgListSearchNoDatabase,
+     "Die Listensuche kann nicht starten: die Sanktionsdatenbank ist nicht verfügbar."},
+    {Ui::MsgListSearchStopped,
+     "Die Listensuche wurde abgebrochen, weil eine Liste nicht durchsucht werden konnte. Es wurde kein "
+     "Prüfbericht erstellt; die Stammdaten bleiben gespeichert."},
+    {Ui::MsgNothingToScreen,
+     "Es sind keine Stammdaten zum Prüfen vorhanden; die Listensuche hat nichts geprüft."},
+    {Ui::MsgNoDisplay,
+     "Veldmark findet keine Anzeige für sein Programmfenster; der interaktive Start endet hier."},
+    {Ui::MsgDataDirectoryUnusable, "Das Datenverzeichnis kann nicht verwendet werden:"},
+
     // Whitelist editor
     {Ui::MsgSemicolonReserved,
      "Das eingegebenen Zeichen ';' ist ein Steuerzeichen und darf nicht gelöscht werden"},

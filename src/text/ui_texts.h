@@ -206,6 +206,22 @@ enum class Ui {
   BatchTermTooShort,
   NoPdfCreated,
 
+  // A screening that did not happen, or whose proof was not written
+  BatchDatabaseUnavailable,
+  BatchListsNotSearched,
+  BatchPdfNotWritten,
+  HitCountNotSearched,
+  MsgListsNotSearched,
+  MsgSearchNotDone,
+  MsgReportNotSaved,
+  MsgResultFileNotWritten,
+  MsgCsvNotWritten,
+  MsgListSearchNoDatabase,
+  MsgListSearchStopped,
+  MsgNothingToScreen,
+  MsgNoDisplay,
+  MsgDataDirectoryUnusable,
+
   // Whitelist editor
   MsgSemicolonReserved,
   WhitelistEditorTitle,

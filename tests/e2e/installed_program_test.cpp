@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "lists/master_store.h"
 #include "log/run_log.h"
 #include "platform/clock.h"
@@ -42,6 +43,7 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 using text::Win1252;
+using namespace app;  // the exit codes
 
 constexpr auto kRunTimeout = std::chrono::seconds(60);
 constexpr long long kEightHours = 28800;
@@ -255,11 +257,17 @@ class InstalledProgramTest : public ::testing::Test {
     SetSetting("Batch PDF Option", pdfOption);
   }
 
-  // One run of veldmark from its folder; every way out of the program ends with exit code 0.
-  RunResult Veldmark(const std::vector<std::string>& arguments) {
+  // One run of veldmark from its folder, ending with the given exit code.
+  RunResult Veldmark(const std::vector<std::string>& arguments, int exitCode = kExitDone) {
     const RunResult run = RunProgram(program_ / "veldmark", arguments, program_.path(), root_.path());
     EXPECT_FALSE(run.timedOut) << "veldmark hangs; stderr so far: " << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
+    return run;
+  }
+  // An interactive start: without a display it says so and ends with its own exit code.
+  RunResult Interactive(const std::vector<std::string>& arguments) {
+    RunResult run = Veldmark(arguments, kExitNoDisplay);
+    EXPECT_TRUE(run.err.ends_with(kNoWindowNotice)) << run.err;
     return run;
   }
 
@@ -353,7 +361,7 @@ TEST_F(SingleSearchBatch, RejectedTermsEndWithoutEndTimeHistoryOrPdf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     fs::remove(WorkFile("EBatchLog.txt"));
-    const RunResult run = Veldmark({"/s", c.argument});
+    const RunResult run = Veldmark({"/s", c.argument}, kExitTermsRefused);
     EXPECT_EQ(run.err, "");
     const std::string line = "0;-1;" + c.reason + ";-1";
     EXPECT_EQ(ReadFile(ResultFile()), line);
@@ -398,15 +406,18 @@ TEST_F(SingleSearchBatch, ArgumentIsSplitIntoFourTermsAndRecordedAsWindows1252) 
   }
 }
 
-TEST_F(SingleSearchBatch, UnwritableBatchPathStillLeavesTheResultInTheBatchLog) {
+TEST_F(SingleSearchBatch, UnwritableBatchPathIsReportedAndStillLeavesTheResultInTheBatchLog) {
   PresetBatch("0");
   WriteFile(root_ / "kein-ordner", "a file where the batch folder should be");
   SetSetting("Batch Pfad", (root_ / "kein-ordner").string() + "/");
-  const RunResult run = Veldmark({"/s", "Dragunov;;;"});
-  EXPECT_EQ(run.err, "");
+  const RunResult run = Veldmark({"/s", "Dragunov;;;"}, kExitOutputMissing);
+  const std::string box = "[FEHLER] Die Ergebnisdatei konnte nicht geschrieben werden: | " +
+                          (root_ / "kein-ordner").string() + "/Ergebnis.txt | MF1501";
+  EXPECT_EQ(run.err, box + "\n");
   const std::vector<std::string> batchLog = Lines(ReadFile(WorkFile("EBatchLog.txt")));
-  ASSERT_EQ(batchLog.size(), 3u);
-  EXPECT_EQ(batchLog[1], "0;0;" + kNoPdf + ";1");
+  ASSERT_EQ(batchLog.size(), 4u);
+  EXPECT_EQ(batchLog[1], box);
+  EXPECT_EQ(batchLog[2], "0;0;" + kNoPdf + ";1");
   EXPECT_FALSE(fs::exists(ResultFile()));
   EXPECT_EQ(History().size(), 1u);
 }
@@ -423,7 +434,7 @@ class DatabaseUpdateAtStart : public InstalledProgramTest {
 
   std::vector<std::string> PathsRequestedBy(const std::vector<std::string>& arguments) {
     const std::size_t before = server_.RequestedPaths().size();
-    Veldmark(arguments);
+    Interactive(arguments);
     const std::vector<std::string> paths = server_.RequestedPaths();
     return {paths.begin() + static_cast<std::ptrdiff_t>(before), paths.end()};
   }
@@ -484,7 +495,7 @@ TEST_F(CommandLine, LogModeStartsTheRunLogWithTheRegistryGroupWithoutTimePrefix)
   const std::vector<std::string> cases[] = {{"/l"}, {"/l", "/b", (root_ / "liste.csv").string()}};
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.size());
-    const RunResult run = Veldmark(arguments);
+    const RunResult run = Interactive(arguments);
     EXPECT_EQ(run.err, kNoWindowNotice) << "only log mode, then the interactive start";
     const std::vector<std::string> log = Lines(ReadFile(WorkFile("RunLog.txt")));
     ASSERT_GE(log.size(), 6u);
@@ -526,7 +537,7 @@ TEST_F(CommandLine, FailedBatchConditionsStartInteractively) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(WorkFile("Parameter.txt"), "aus dem letzten Lauf\r\n");
-    const RunResult run = Veldmark(c.arguments);
+    const RunResult run = Interactive(c.arguments);
     EXPECT_EQ(run.err, kNoWindowNotice);
     EXPECT_EQ(ReadFile(WorkFile("Parameter.txt")), c.parameters);
     EXPECT_TRUE(fs::exists(WorkFile("Parameter.txt")));
@@ -534,17 +545,25 @@ TEST_F(CommandLine, FailedBatchConditionsStartInteractively) {
   }
 }
 
-TEST_F(CommandLine, TimeInMixedCaseIsTheScheduledListSearchAndEndsOnAnEmptyStore) {
-  const RunResult run = Veldmark({"/tIMe"});
-  EXPECT_EQ(run.err, "") << "no interactive start";
+TEST_F(CommandLine, TimeInMixedCaseIsTheScheduledListSearchAndEndsOnAnEmptyStoreSayingSo) {
+  const RunResult run = Veldmark({"/tIMe"}, kExitNothingScreened);
+  const std::string box =
+      "[Warnung] Es sind keine Stammdaten zum Prüfen vorhanden; die Listensuche hat nichts geprüft. | MF1505";
+  EXPECT_EQ(run.err, box + "\n") << "no interactive start";
+  const std::vector<std::string> batchLog = Lines(ReadFile(WorkFile("EBatchLog.txt")));
+  ASSERT_EQ(batchLog.size(), 4u);
+  EXPECT_TRUE(IsClockTime(batchLog[0])) << batchLog[0];
+  EXPECT_EQ(batchLog[1], "/tIMe");
+  EXPECT_EQ(text::Cp1252ToUtf8(batchLog[2]), box);
+  EXPECT_TRUE(batchLog[3].ends_with(" Exit Code 4")) << batchLog[3];
 }
 
 TEST_F(CommandLine, OnlyLowerCaseExtmailStoresTheOwnMailServer) {
   const std::string key = settings::CommunicationKey();
-  EXPECT_EQ(Veldmark({"/EXTMAIL", "mail.example", "2525", "benutzer", "geheim"}).err, kNoWindowNotice);
+  EXPECT_EQ(Interactive({"/EXTMAIL", "mail.example", "2525", "benutzer", "geheim"}).err, kNoWindowNotice);
   EXPECT_FALSE(Store().KeyExists(RegistryRoot::CurrentUser, key));
 
-  EXPECT_EQ(Veldmark({"/extmail", "mail.example", "2525", "benutzer", "geheim"}).err, kNoWindowNotice);
+  EXPECT_EQ(Interactive({"/extmail", "mail.example", "2525", "benutzer", "geheim"}).err, kNoWindowNotice);
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, key, "SMTPServer"), "mail.example");
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, key, "Port"), "2525");
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, key, "User"), "benutzer");
@@ -558,12 +577,12 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "Batchmodus für Listensuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /s  = Startet im "
       "Batchmodus für Einzelsuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /ic = Prüft "
       "Installation und erzeugt eine Kontrolldatei |  | /?;/help = zeigt diese Information an | \n";
-  EXPECT_EQ(Veldmark({"/help"}).err, help + kNoWindowNotice);
+  EXPECT_EQ(Interactive({"/help"}).err, help + kNoWindowNotice);
 }
 
 TEST_F(CommandLine, InstallationCheckWritesTheFileItNames) {
   WriteVendorConfig("SupportAddress = hilfe@vendor.example\n");
-  const RunResult run = Veldmark({"/IC"});
+  const RunResult run = Interactive({"/IC"});
   EXPECT_EQ(run.err,
             "[INFO] Der Installationscheck wurde beendet. | Bitte senden Sie die erzeugte Kontrolldatei | "
             "\"VMK_Installation_Check.txt\" | an die e-mail Adresse: hilfe@vendor.example  | Vielen Dank für "
@@ -578,17 +597,17 @@ TEST_F(CommandLine, ResetWLDeletesTheWhitelistOnlyInItsExactSpelling) {
   for (const auto& [argument, kept] : cases) {
     SCOPED_TRACE(argument);
     WriteFile(DataDirectory() / "WL.dat", "GMBH\r\n");
-    EXPECT_EQ(Veldmark({argument}).err, kNoWindowNotice);
+    EXPECT_EQ(Interactive({argument}).err, kNoWindowNotice);
     EXPECT_EQ(fs::exists(DataDirectory() / "WL.dat"), kept);
   }
 }
 
 TEST_F(CommandLine, PersonalisationWarningNeedsEveryFieldButTheDepartment) {
   SetSetting("Firma Zusatz", "");
-  EXPECT_EQ(Veldmark({}).err, kNoWindowNotice);
+  EXPECT_EQ(Interactive({}).err, kNoWindowNotice);
 
   SetSetting("Firma", "");
-  EXPECT_EQ(Veldmark({}).err, kPersonaliseWarning + "\n" + kNoWindowNotice);
+  EXPECT_EQ(Interactive({}).err, kPersonaliseWarning + "\n" + kNoWindowNotice);
 
   // A batch run reports the warning in its batch log and goes on.
   PresetBatch("0");
@@ -603,7 +622,7 @@ TEST_F(CommandLine, PersonalisationWarningNeedsEveryFieldButTheDepartment) {
 TEST_F(CommandLine, MissingSettingsLibraryEndsWithTheMF9Message) {
   fs::remove(program_ / "VMK21.so");
   EXPECT_EQ(
-      Veldmark({}).err,
+      Veldmark({}, kExitInstallation).err,
       "[FEHLER] Die Datei 'KES2.DLL' fehlt oder ist defekt. Bitte Programm erneut installieren | Fehler "
       "Code (MF9) | MF9\n");
 }
@@ -663,9 +682,10 @@ TEST_F(ListRuns, ImportBatchScreensEveryRecordExportsReportsAndEmptiesTheStore) 
   EXPECT_EQ(StoredRecords(), 0);
   EXPECT_FALSE(fs::exists(DataDirectory() / "KESTO.adb"));
 
-  // Right after, "/b" finds the store empty: a report without records, no file read.
+  // Right after, "/b" finds the store empty: a report without records, no file read, and an exit code
+  // that tells nothing was screened.
   WriteFile(program_ / "egal.csv", "ignored;;;\r\n");
-  Veldmark({"/b", (program_ / "egal.csv").string()});
+  Veldmark({"/b", (program_ / "egal.csv").string()}, kExitNothingScreened);
   EXPECT_EQ(Saved("KESTO_LS_").size(), 2u);
   // Within the same second the second export is named "...-2.csv"; pick it by being the new one.
   std::vector<fs::path> newAll = Saved("VMK_LS_All_");

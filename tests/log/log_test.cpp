@@ -33,7 +33,7 @@ TEST(RunLog, OutsideLogModeWritesNothingAndLeavesTheStatusAlone) {
   EXPECT_TRUE(status.texts.empty());
 }
 
-TEST(RunLog, WritesTimePrefixedUtf8LinesAndRawStartUpLines) {
+TEST(RunLog, WritesTimePrefixedUtf8LinesAndStartUpLinesWithoutPrefix) {
   TempDir dir;
   FakeClock clock;
   clock.now = {2026, 12, 11, 9, 5, 7};
@@ -49,7 +49,7 @@ TEST(RunLog, WritesTimePrefixedUtf8LinesAndRawStartUpLines) {
   runLog.WriteRunLog("after close");
 
   EXPECT_EQ(ReadFile(dir / "RunLog.txt"),
-            "\r\nStartup = 0 \xC4\r\n09:05:07  Uhr / \r\n09:05:07  Uhr / \xC3\x9C"
+            "\r\nStartup = 0 \xC3\x84\r\n09:05:07  Uhr / \r\n09:05:07  Uhr / \xC3\x9C"
             "bernehme Suchworte\r\n");
   ASSERT_EQ(status.texts.size(), 2u);
   EXPECT_EQ(status.texts[1], Win1252("Übernehme Suchworte"));

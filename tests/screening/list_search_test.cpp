@@ -112,9 +112,9 @@ TEST_F(SearchListTest, ListWithoutHitHasAnEmptyReport) {
 TEST_F(SearchListTest, FailedQueryGivesNoHitAndClearsThePreviousReport) {
   ASSERT_TRUE(runLog_.Open(dir_ / "RunLog.txt"));
   HitReport report;
-  SearchList(ListId::EU, state_, database_, report, runLog_);
+  EXPECT_TRUE(SearchList(ListId::EU, state_, database_, report, runLog_));
   ASSERT_FALSE(report.rows.empty());
-  SearchList(ListId::EU, state_, dir_ / "missing.adb", report, runLog_);
+  EXPECT_FALSE(SearchList(ListId::EU, state_, dir_ / "missing.adb", report, runLog_));
   runLog_.Close();
   EXPECT_TRUE(report.rows.empty());
   EXPECT_EQ(state_.hitCounts[0], 0);
@@ -130,10 +130,12 @@ TEST_F(SearchListTest, FailedQueryGivesNoHitAndClearsThePreviousReport) {
 
 TEST_F(SearchListTest, SearchAllListsFillsTheFourReportsInOrder) {
   HitReports reports;
-  SearchAllLists(state_, database_, reports, runLog_);
+  EXPECT_TRUE(SearchAllLists(state_, database_, reports, runLog_).empty());
   EXPECT_EQ(state_.hitCounts, (std::array<int, 4>{2, 1, 1, 0}));
   EXPECT_EQ(reports[1].countLabel, "Anzahl Treffer  :     1");
   EXPECT_EQ(reports[2].rows[1], (HitRow{"Name 6", "BANK MELLI"}));
+  EXPECT_EQ(SearchAllLists(state_, dir_ / "missing.adb", reports, runLog_),
+            std::vector<ListId>(kAllLists.begin(), kAllLists.end()));
 }
 
 }  // namespace
