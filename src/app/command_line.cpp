@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "log/messages.h"
+#include "platform/path_text.h"
 #include "platform/vendor_config.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
@@ -22,7 +23,7 @@ bool Is(const std::string& argument, std::initializer_list<const char*> spelling
 // A file name of the command line (Windows-1252) as the file system spells it.
 bool IsNonEmptyFile(const std::string& path1252) {
   std::error_code error;
-  const fs::path path(text::Cp1252ToUtf8(path1252));
+  const fs::path path = platform::PathFromText(path1252);
   const auto size = fs::file_size(path, error);
   return !error && size > 0;
 }

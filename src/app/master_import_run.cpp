@@ -8,6 +8,7 @@
 #include "lists/master_import.h"
 #include "log/messages.h"
 #include "platform/dialogs.h"
+#include "platform/path_text.h"
 #include "text/cp1252.h"
 #include "text/ui_texts.h"
 
@@ -64,8 +65,7 @@ void Import(AppContext& context, const std::string& file1252, bool unattended) {
   context.model.SetPageStatusColour(kStatusDarkRed);
   context.model.SetPageStatus(UiText(Ui::StatusImportingMasterData));
   const lists::ImportResult result = lists::ImportMasterFile(
-      context.programDirectory, std::filesystem::path(text::Cp1252ToUtf8(file1252)), unattended,
-      context.clock, context.runLog,
+      context.programDirectory, platform::PathFromText(file1252), unattended, context.clock, context.runLog,
       [&](long long line, long long total) { ShowProgress(context, line, total); },
       [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
   ShowImportWindow(context, false);

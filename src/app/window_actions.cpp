@@ -5,6 +5,7 @@
 
 #include "app/mail_binding.h"
 #include "app/single_search_run.h"
+#include "platform/path_text.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
 #include "text/ui_texts.h"
@@ -171,7 +172,7 @@ void ChooseSaveFolder(AppContext& context) {
 void OpenReportFromSaveFolder(AppContext& context) {
   const std::optional<std::string> file = context.dialogs.ChooseOpenFile(
       UiText(Ui::TitleOpenPdf), "", UiText(Ui::PdfFileFilter), context.model.SavePath());
-  if (file) context.desktop.Open(text::Cp1252ToUtf8(*file));
+  if (file) context.desktop.Open(platform::PathFromText(*file));
 }
 
 void SelectListResultRow(AppContext& context, std::size_t row) {

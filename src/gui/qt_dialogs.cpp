@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QThread>
+#include <filesystem>
 #include <type_traits>
 
 #include "gui/qt_text.h"
+#include "platform/path_text.h"
 
 namespace vmk::gui {
 namespace {
@@ -53,7 +56,8 @@ QMessageBox::Icon BoxIcon(int iconFlags) {
 }
 
 QString StartFolder(const std::string& start1252) {
-  return start1252.empty() ? QDir::currentPath() : Qt1252(start1252);
+  return start1252.empty() ? QDir::currentPath()
+                           : QFile::decodeName(platform::PathFromText(start1252).native().c_str());
 }
 
 // A default name such as "*.csv" only repeats the filter; a real file name is preselected.
@@ -61,9 +65,18 @@ bool IsPattern(const std::string& name) {
   return name.find_first_of("*?") != std::string::npos;
 }
 
-std::optional<std::string> FirstChosen(QFileDialog& dialog) {
+// The chosen path as the text a setting keeps; a path that text cannot name is refused with a box
+// rather than handed on mangled, as if nothing had been chosen.
+std::optional<std::string> FirstChosen(QFileDialog& dialog, QWidget* parent) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return To1252(dialog.selectedFiles().first());
+  const std::filesystem::path chosen(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+  std::optional<std::string> text = platform::TextFromPath(chosen);
+  if (!text) {
+    QMessageBox box(QMessageBox::Warning, Caption(text::Ui::TitleError),
+                    Qt1252(platform::UnstorablePathMessage(chosen)), QMessageBox::Ok, parent);
+    box.exec();
+  }
+  return text;
 }
 
 // One name filter: the text without a pattern it already names, then the pattern in parentheses.
@@ -113,7 +126,7 @@ std::optional<std::string> QtDialogs::ChooseOpenFile(const std::string& title, c
     QFileDialog dialog(parent_, Qt1252(title), StartFolder(start), QtFileFilter(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!defaultName.empty() && !IsPattern(defaultName)) dialog.selectFile(Qt1252(defaultName));
-    return FirstChosen(dialog);
+    return FirstChosen(dialog, parent_);
   });
 }
 
@@ -122,7 +135,7 @@ std::optional<std::string> QtDialogs::ChooseFolder(const std::string& title, con
     QFileDialog dialog(parent_, Qt1252(title), StartFolder(start));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    std::optional<std::string> folder = FirstChosen(dialog);
+    std::optional<std::string> folder = FirstChosen(dialog, parent_);
     if (folder && (folder->empty() || folder->back() != '/')) *folder += '/';
     return folder;
   });

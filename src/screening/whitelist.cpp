@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/path_text.h"
 #include "text/cp1252.h"
 
 namespace vmk::screening {
@@ -32,7 +33,7 @@ std::vector<std::string> ReadWhitelistEntries(const std::filesystem::path& file)
 
 void ApplyWhitelist(SearchState& state, const std::filesystem::path& dataDirectory, log::RunLog& runLog) {
   const std::filesystem::path file = dataDirectory / kWhitelistFile;
-  runLog.WriteRunLog(text::Win1252("Öffne WhiteList Datei : ") + file.string());
+  runLog.WriteRunLog(text::Win1252("Öffne WhiteList Datei : ") + platform::PathForDisplay(file));
   if (!std::ifstream(file, std::ios::binary)) {
     std::ofstream(file, std::ios::binary);
     return;

@@ -5,6 +5,7 @@
 
 #include "log/messages.h"
 #include "log/update_log.h"
+#include "platform/path_text.h"
 #include "screening/database_unpack.h"
 #include "screening/pack_check.h"
 #include "screening/sanctions_db.h"
@@ -156,7 +157,7 @@ std::string LoadInformationText(UpdateContext& context) {
   const std::string prefix = UiText(Ui::StatusLoadingInfoFile) + "( " + UiText(Ui::Proxy);
   const fs::path info = context.dataDirectory / "in.fo", backup = context.dataDirectory / "!in.fo";
   Status(context, prefix + " ) Read Data Directory");
-  Status(context, prefix + " ) Read Data Directory :" + context.dataDirectory.string());
+  Status(context, prefix + " ) Read Data Directory :" + platform::PathForDisplay(context.dataDirectory));
   Status(context, prefix + " ) Read Data Directory: Rename File");
   Rename(info, backup);
   Status(context, prefix + " ) Read Data Directory : DelOldFile");

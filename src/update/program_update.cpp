@@ -5,6 +5,7 @@
 
 #include "log/messages.h"
 #include "platform/http_download.h"
+#include "platform/path_text.h"
 #include "text/cp1252.h"
 #include "text/ui_texts.h"
 #include "update/download_client.h"
@@ -58,7 +59,7 @@ void Show(platform::Dialogs& dialogs, SetupDownload outcome, const fs::path& set
     case SetupDownload::Downloaded:
       log::ShowMessage(dialogs,
                        UiText(Ui::MsgSetupDownloaded) + text::Win1252(" ´") + "\r" +
-                           text::Utf8ToCp1252(setup.string()) + (proxyState ? text::Win1252("´") : "`"),
+                           platform::PathForDisplay(setup) + (proxyState ? text::Win1252("´") : "`"),
                        "1", proxyState ? "MF327" : "MF262", proxyState ? "16" : "64");
       return;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "app/exit_codes.h"
 #include "lists/search_history.h"
 #include "platform/folders.h"
 #include "screening/sanctions_db.h"
@@ -289,13 +290,77 @@ TEST_F(SingleSearchRunTest, LogModeRecordsTheStepsOfTheSearch) {
   EXPECT_EQ(clock_.pausedMilliseconds, 100);
 }
 
-TEST_F(SingleSearchRunTest, MissingPackGivesNoHitsAfterTheUnpackError) {
-  std::filesystem::remove(dir_ / "KE2DB.pak");
+// A search that could not look at every list leaves no proof and no history row, and says why: in the
+// batch as search status -1, interactively in a box; the exit code tells a scheduler.
+TEST_F(SingleSearchRunTest, SearchThatDidNotHappenNeverLooksLikeOneWithoutHits) {
+  struct Case {
+    const char* name;
+    bool removePack;
+    int mode;
+    std::string detail;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"pack missing", true, screening::kPlainText, "Datenbank nicht verfügbar (Entpack Fehler)",
+       "Entpack Fehler"},
+      {"no statement for a stored mode 7", false, 7,
+       "Datenbank nicht verfügbar (Listen nicht durchsucht: EU, UN, UK, US)",
+       "Diese Listen konnten nicht durchsucht werden: EU, UN, UK, US\rDie Suche wurde nicht durchgeführt; es "
+       "wurde kein Prüfbericht erstellt.\nMF596"},
+  };
+  for (const RunMode runMode : {RunMode::Interactive, RunMode::SingleSearchBatch}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (runMode == RunMode::Interactive ? ", interactive" : ", batch"));
+      if (c.removePack) std::filesystem::rename(dir_ / "KE2DB.pak", dir_ / "away.pak");
+      context_.runMode = runMode;
+      context_.batchPdfOption = "2";
+      context_.batchResultLine = "0";
+      context_.exitCode = 0;
+      dialogs_.boxes.clear();
+      batchEnds_ = 0;
+      Run({"Bank", "", "", ""}, c.mode);
+      if (c.removePack) std::filesystem::rename(dir_ / "away.pak", dir_ / "KE2DB.pak");
+
+      EXPECT_EQ(context_.exitCode, kExitNotScreened);
+      EXPECT_EQ(Reports(), 0);
+      EXPECT_TRUE(HistoryRows(context_.HistoryFile()).empty());
+      ASSERT_EQ(dialogs_.boxes.size(), 1u);
+      EXPECT_EQ(text::Cp1252ToUtf8(dialogs_.boxes[0].text), c.box);
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "KESTO.adb"));
+      if (runMode == RunMode::SingleSearchBatch) {
+        EXPECT_EQ(batchEnds_, 1);
+        EXPECT_EQ(text::Cp1252ToUtf8(context_.batchResultLine), "0;-1;" + c.detail + ";-1");
+      } else {
+        EXPECT_TRUE(model_.StartButtonEnabled());
+        EXPECT_EQ(model_.PageStatusColour(), kStatusWhite);
+      }
+    }
+  }
+}
+
+// The save folder is a file: the report cannot be written, which the run says instead of naming it.
+TEST_F(SingleSearchRunTest, ReportThatCannotBeSavedIsReportedAndNotNamed) {
+  testing::WriteFile(saveDir_ / "kein-ordner", "");
+  model_.SetSavePath((saveDir_ / "kein-ordner").string() + "/");
+  context_.runMode = RunMode::SingleSearchBatch;
+  context_.batchPdfOption = "2";
+  context_.batchResultLine = "0";
   Run({"Bank", "", "", ""});
-  EXPECT_EQ(search_.hitCounts, (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(context_.exitCode, kExitOutputMissing);
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
-  EXPECT_EQ(dialogs_.boxes[0].text, "Entpack Fehler");
-  EXPECT_EQ(Reports(), 1);
+  EXPECT_TRUE(
+      dialogs_.boxes[0].text.starts_with("Der Pr\xFC"
+                                         "fbericht konnte nicht gespeichert werden:\r" +
+                                         (saveDir_ / "kein-ordner").string() + "/"))
+      << dialogs_.boxes[0].text;
+  EXPECT_TRUE(dialogs_.boxes[0].text.ends_with("\nMF721"));
+  const std::string& line = context_.batchResultLine;
+  EXPECT_TRUE(line.starts_with("0;0;Pdf Datei nicht geschrieben: " + (saveDir_ / "kein-ordner").string()))
+      << line;
+  EXPECT_TRUE(line.ends_with(";1")) << line;
+  const auto rows = HistoryRows(context_.HistoryFile());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].back(), '|') << "the row names no report";
 }
 
 }  // namespace
