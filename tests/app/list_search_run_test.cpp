@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "app/exit_codes.h"
 #include "lists/master_store.h"
 #include "lists/search_history.h"
 #include "platform/folders.h"
@@ -249,6 +250,68 @@ TEST_F(ListSearchRunTest, StartCheckNeedsRecordsOrALoadedFileAndAReadableStore) 
   EXPECT_TRUE(StartListSearch(context_, runner));
   runner.Wait();
   EXPECT_EQ(model_.ListResultRows().size(), 1u);
+}
+
+// A run that cannot search the lists ends without result rows, exports, report or history row, says so,
+// and keeps the master data for the next run: "0 hits" for every record would claim a screening that
+// did not happen.
+TEST_F(ListSearchRunTest, RunThatCannotSearchTheListsLeavesNoResultAndKeepsTheRecords) {
+  struct Case {
+    const char* name;
+    bool removePack;
+    int mode;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {"pack missing", true, screening::kPlainText, {"", "MF1520"}},  // "Entpack Fehler" has no code
+      {"no statement for a stored mode 7", false, 7, {"MF1521"}},
+  };
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store({{"Bank Melli", "", "", ""}, {"Rezai", "", "Tehran", ""}});
+    if (c.removePack) fs::rename(data_ / "KE2DB.pak", data_ / "away.pak");
+    search_.mode = c.mode;
+    dialogs_.boxes.clear();
+    context_.exitCode = 0;
+    Run();
+    if (c.removePack) fs::rename(data_ / "away.pak", data_ / "KE2DB.pak");
+
+    EXPECT_EQ(context_.exitCode, kExitNotScreened);
+    std::vector<std::string> codes;
+    for (const auto& box : dialogs_.boxes) {
+      const std::size_t feed = box.text.rfind('\n');
+      codes.push_back(feed == std::string::npos ? "" : box.text.substr(feed + 1));
+    }
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_TRUE(model_.ListResultRows().empty());
+    EXPECT_TRUE(SavedFiles("VMK_LS_").empty());
+    EXPECT_TRUE(SavedFiles("KESTO_LS_").empty());
+    EXPECT_TRUE(HistoryRows().empty());
+    EXPECT_EQ(StoredRecords(), 2);
+    EXPECT_FALSE(fs::exists(screening::WorkingCopyPath(data_.path())));
+    EXPECT_TRUE(model_.ListSearchPage().startButtonEnabled);
+    fs::remove(program_ / lists::kMasterStoreFile);
+  }
+}
+
+// The save folder is a file: neither export nor report can be written; each says so, and the history
+// row names no report.
+TEST_F(ListSearchRunTest, ExportsAndReportThatCannotBeWrittenAreReported) {
+  testing::WriteFile(save_ / "kein-ordner", "");
+  model_.SetSavePath((save_ / "kein-ordner").string() + "/");
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  Store({{"Bank Melli", "", "", ""}});
+  Run();
+  EXPECT_EQ(context_.exitCode, kExitOutputMissing);
+  std::vector<std::string> codes;
+  for (const auto& box : dialogs_.boxes) codes.push_back(box.text.substr(box.text.rfind('\n') + 1));
+  EXPECT_EQ(codes, (std::vector<std::string>{"MF1531", "MF1531", "MF1530"}));
+  EXPECT_TRUE(dialogs_.boxes[0].text.starts_with("Die CSV Datei konnte nicht geschrieben werden:\r" +
+                                                 (save_ / "kein-ordner").string() + "/VMK_LS_All_"))
+      << dialogs_.boxes[0].text;
+  EXPECT_EQ(HistoryRows(), std::vector<std::string>{"Listensuche|"});
+  EXPECT_EQ(model_.ListResultRows().size(), 1u) << "the screening itself happened";
 }
 
 }  // namespace
