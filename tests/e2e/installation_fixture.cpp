@@ -1,0 +1,160 @@
+#include "e2e/installation_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "platform/clock.h"
+#include "text/date_mask.h"
+
+extern char** environ;
+
+namespace vmk::e2e {
+
+namespace {
+
+std::vector<char*> CStrings(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                     const fs::path& workingDirectory, const fs::path& root,
+                     const std::vector<std::string>& extraEnvironment) {
+  std::vector<std::string> argv = {program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    // No display either: the interactive starts of these tests end at once instead of opening a window.
+    const std::string_view variable(*entry);
+    const bool dropped = variable.starts_with("VELDMARK_ROOT=") || variable.starts_with("DISPLAY=") ||
+                         variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("QT_QPA_PLATFORM=");
+    if (!dropped) environment.emplace_back(*entry);
+  }
+  environment.push_back("VELDMARK_ROOT=" + root.string());
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<char*> argvPointers = CStrings(argv), environmentPointers = CStrings(environment);
+  const std::string folder = workingDirectory.string();
+
+  RunResult result;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec: the test program has threads.
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  for (int open = 2; open > 0;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      result.timedOut = true;
+      break;
+    }
+    if (poll(streams, 2, 100) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(streams[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(streams[i].fd);
+        streams[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, std::size_t count) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const std::size_t end = line.find(';', start);
+    if (end == std::string::npos) break;
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+bool IsClockTime(const std::string& text) {
+  return std::regex_match(text, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"));
+}
+
+long long NowWallSeconds() {
+  return text::WallSeconds(platform::DefaultClock().Now());
+}
+
+std::vector<HistoryRow> ReadHistory(const fs::path& file) {
+  std::vector<HistoryRow> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "cannot open " << file;
+    return rows;
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT * FROM History ORDER BY rowid", -1, &statement, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(db);
+  }
+  while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+    HistoryRow row;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      const unsigned char* value = sqlite3_column_text(statement, column);
+      row[sqlite3_column_name(statement, column)] =
+          value == nullptr ? std::nullopt : std::optional<std::string>(reinterpret_cast<const char*>(value));
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::string DescriptionOf(const std::array<std::string, 4>& dates) {
+  return "[Version]\r\nKESTO2=21072\r\n[Date]\r\nEUK2=" + dates[0] + "\r\nUNK2=" + dates[1] +
+         "\r\nUKK2=" + dates[2] + "\r\nUSK2=" + dates[3] + "\r\n";
+}
+
+}  // namespace vmk::e2e
