@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <atomic>
 #include <thread>
 
+#include "gui/qt_german.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
 #include "window_watch.h"
@@ -133,6 +136,34 @@ TEST(QtDialogs, FolderChooserAnswersWithATrailingSeparator) {
   const auto chosen = dialogs.ChooseFolder("Batch Pfad", folder.path().string());
   EXPECT_EQ(startFolder, QString::fromStdString(folder.path().string()));
   EXPECT_EQ(chosen, folder.path().string() + "/");
+}
+
+// The program speaks German, so Qt's own buttons and dialog labels do as well: a question asking for
+// "JA" or "Nein" offers exactly those buttons, whatever the locale of the test machine.
+TEST(QtDialogs, StandardButtonsAndFileDialogsReadGerman) {
+  ASSERT_TRUE(UseGermanQtTexts()) << "Qt's German translation is missing (qt6-translations-l10n)";
+  EXPECT_TRUE(UseGermanQtTexts());  // a second call keeps the one translation
+  QtDialogs dialogs(nullptr);
+  QString yes, no;
+  WhenShown<QMessageBox>([&](QMessageBox& box) {
+    yes = box.button(QMessageBox::Yes)->text();
+    no = box.button(QMessageBox::No)->text();
+    box.button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(dialogs.AskYesNo("Listensuche abbrechen", "Weiter?", true));
+  EXPECT_EQ(yes, "&Ja");
+  EXPECT_EQ(no, "&Nein");
+
+  QString lookIn, cancel;
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    if (auto* label = dialog.findChild<QLabel*>("lookInLabel")) lookIn = label->text();
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox"))
+      cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    dialog.reject();
+  });
+  EXPECT_EQ(dialogs.ChooseFolder("Batch Pfad", ""), std::nullopt);
+  EXPECT_EQ(lookIn, "Suchen in:");
+  EXPECT_EQ(cancel, "Abbrechen");
 }
 
 }  // namespace
