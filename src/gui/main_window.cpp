@@ -258,10 +258,11 @@ void MainWindow::RenderListTabs() {
   }
 }
 
-// The status text shows the time to the next database update while nothing else is running.
 void MainWindow::RefreshCountdown() {
   if (runner_.Running() || importing_ || !options_.updateStamp) return;
-  const std::string text = app::UpdateCountdownText(context_.clock.ElapsedSeconds(), options_.updateStamp());
+  const std::optional<long long> stamp = options_.updateStamp();
+  if (!stamp) return;
+  const std::string text = app::UpdateCountdownText(context_.clock.ElapsedSeconds(), *stamp);
   if (!text.empty() && text != context_.model.StatusText()) context_.model.SetStatusText(text);
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/app_context.h"
 #include "app/list_search_run.h"
@@ -25,9 +26,10 @@
 namespace vmk::gui {
 
 struct MainWindowSetup {
-  std::string updateServer;                // the base URL "Update herunterladen" downloads from
-  std::function<long long()> updateStamp;  // elapsed seconds the update countdown counts from
-  std::function<void()> closed;            // leaves the event loop after the close request
+  std::string updateServer;  // the base URL "Update herunterladen" downloads from
+  // Elapsed seconds the update countdown counts from; nothing until the start-up's update check set it.
+  std::function<std::optional<long long>()> updateStamp;
+  std::function<void()> closed;  // leaves the event loop after the close request
 };
 
 class MainWindow : public QMainWindow {
@@ -59,6 +61,9 @@ class MainWindow : public QMainWindow {
   void LoadListFile();
   void StartListSearchFromButton();
   void StopListSearchFromButton();
+  // Once a second: the time to the next database update in the status text, while nothing else runs
+  // and once the update stamp is set; until then the status text shows the start-up's step.
+  void RefreshCountdown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,7 +79,6 @@ class MainWindow : public QMainWindow {
   void RenderStatusBar();
   void RenderPanels();
   void RenderListTabs();
-  void RefreshCountdown();
   void WaitServingEvents(const std::function<bool()>& finished);
 
   app::AppContext& context_;

@@ -269,6 +269,11 @@ void SetupPages::RenderSetupPages() {
   csvExport_->setChecked(pages.csvExport);
   (pages.ownMailServer ? ownMail_ : vendorMail_)->setChecked(true);
   EnableMailFields(pages.ownMailServer);
+  // The passwords are never kept in the model; with the vendor's server they go from the fields too.
+  if (!pages.ownMailServer) {
+    mail_[3]->clear();
+    mail_[4]->clear();
+  }
   ShowText(mail_[0], pages.mailServer);
   ShowText(mail_[1], pages.mailPort);
   ShowText(mail_[2], pages.mailUser);
@@ -282,9 +287,15 @@ void SetupPages::RenderSetupPages() {
   if (!pages.proxyButtonCaption.empty()) proxyButton_->setText(Qt1252(pages.proxyButtonCaption));
 }
 
+// Only a value the model changed reaches its field: the model's settings change also with the save
+// folder, and that must not overwrite what the person typed and has not confirmed yet.
 void SetupPages::RenderPersonalisation() {
   const std::array<std::string, 6> person = context_.model.Personalisation();
-  for (std::size_t i = 0; i < person_.size(); ++i) ShowText(person_[i], person[i]);
+  for (std::size_t i = 0; i < person_.size(); ++i) {
+    if (person[i] == shownPerson_[i]) continue;
+    ShowText(person_[i], person[i]);
+    shownPerson_[i] = person[i];
+  }
 }
 
 void SetupPages::RenderSwitches() {

@@ -99,6 +99,7 @@ class SetupPages : public QWidget {
   QPlainTextEdit* support_ = nullptr;
   QPushButton* sendSupport_ = nullptr;
   std::array<QLineEdit*, 6> person_{};
+  std::array<std::string, 6> shownPerson_{};  // the model's personalisation as last rendered
   QPushButton* confirmPerson_ = nullptr;
   QPushButton *downloadUpdate_ = nullptr, *installUpdate_ = nullptr, *onlineSupport_ = nullptr;
   QLabel* updateLabel_ = nullptr;

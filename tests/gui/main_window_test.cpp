@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "app/display_selection.h"
 #include "lists/master_store.h"
@@ -191,6 +192,26 @@ TEST_F(MainWindowTest, PanelsFollowEachOtherAsThePersonSwitches) {
   EXPECT_EQ(Utf8(window_->Setup()->Frame()->title()), "  News/Nachrichten  ");
 }
 
+// During the start-up the status text shows its step; the countdown to the next database update
+// takes over only once the update check has set its stamp.
+TEST_F(MainWindowTest, StatusTextShowsTheStartupStepUntilTheUpdateStampIsSet) {
+  std::optional<long long> stamp;
+  MainWindowSetup setup;
+  setup.updateStamp = [&stamp] { return stamp; };
+  window_ = std::make_unique<MainWindow>(context_, std::move(setup));
+  clock_.elapsed = 1000;
+  model_.SetStatusText(text::Win1252("Lese Aktualität der Datenbanken"));
+  window_->RefreshCountdown();
+  Serve();
+  EXPECT_EQ(Utf8(window_->StatusTextField()->text()), "Lese Aktualität der Datenbanken");
+
+  stamp = 1000 - (8 * 3600 - (5 * 3600 + 7 * 60));  // 5 hours and 7 minutes left
+  window_->RefreshCountdown();
+  Serve();
+  EXPECT_EQ(Utf8(window_->StatusTextField()->text()),
+            "Nächstes Datenbank Update nach Programmneustart in 5:07 h");
+}
+
 TEST_F(MainWindowTest, SetupRowsShowTheirPageAndTheHistoryRowStartsTheViewer) {
   window_->SidePanel()->tabBar()->setCurrentIndex(4);
   Serve();
@@ -266,6 +287,30 @@ TEST_F(MainWindowTest, CancelledSaveFolderKeepsTheFolderAndRelabels) {
   EXPECT_EQ(dialogs_.choosers.back()[0], "Auswahl Speicherpfad");
 }
 
+// Typing on the personalisation page is the person's until confirmed: choosing a save folder in
+// between leaves it in the fields, and the stored personalisation is not touched.
+TEST_F(MainWindowTest, ChoosingASaveFolderKeepsUnconfirmedPersonalisation) {
+  model_.SetPersonalisation({"Alt GmbH", "Alt", "Altweg 1", "11111", "Altstadt", "alt@alt.example"});
+  Serve();
+  SetupPages* setup = window_->Setup();
+  const QString typed[] = {"Muster GmbH", "Einkauf", "Hauptstraße 1",
+                           "10115",       "Berlin",  "neu@muster.example"};
+  for (std::size_t i = 0; i < 6; ++i) Type(setup->PersonField(i), typed[i]);
+  dialogs_.chosenFolder = work_.path().string() + "/";
+  setup->SavePathButton()->click();
+  Serve();
+  EXPECT_EQ(model_.SavePath(), work_.path().string() + "/");
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(Utf8(setup->PersonField(i)->text()), Utf8(typed[i])) << "field " << i;
+  EXPECT_EQ(model_.Personalisation()[0], "Alt GmbH");
+
+  // A confirmed change of the model still reaches the fields.
+  model_.SetPersonalisation({"Neu AG", "", "", "", "", ""});
+  Serve();
+  EXPECT_EQ(Utf8(setup->PersonField(0)->text()), "Neu AG");
+  EXPECT_EQ(setup->PersonField(1)->text(), "");
+}
+
 TEST_F(MainWindowTest, PersonalisationIsRefusedWhileAnyFieldIsEmptyEvenTheDepartment) {
   SetupPages* setup = window_->Setup();
   const QString person[] = {"Muster GmbH", "", "Hauptstraße 1", "10115", "Berlin", "pruefung@muster.example"};
@@ -305,7 +350,8 @@ TEST_F(MainWindowTest, OwnMailServerNeedsTwoEqualPasswords) {
   setup->VendorMailOption()->click();
   Serve();
   EXPECT_FALSE(setup->ApplyMailButton()->isEnabled());
-  EXPECT_EQ(setup->MailField(0)->text(), "");
+  for (std::size_t field = 0; field < 5; ++field)
+    EXPECT_EQ(Utf8(setup->MailField(field)->text()), "") << "field " << field;
   EXPECT_EQ(settings_.GetExtMailStatus(), 1);
   EXPECT_EQ(settings_.ReadExtMailServer(), "");
 }
@@ -444,6 +490,11 @@ TEST_F(MainWindowTest, StopQuestionAnsweredNoEndsTheListSearchWithWhatItFound) {
   window_->ListSearch()->StopButton()->click();
   ASSERT_FALSE(dialogs_.boxes.empty());
   EXPECT_EQ(dialogs_.boxes.back().title, "Listensuche abbrechen");
+  EXPECT_EQ(BoxTexts().back(),
+            "Sie haben die Listensuche angehalten.\rWollen Sie die Listensuche fortführen?\r\r"
+            "Drücken Sie 'JA' um mit der Listensuche fortzufahren\r\r"
+            "Drücken Sie 'Nein' um die Listensuche abzubrechen.\r\r"
+            "Wenn Sie die Listensuche abbrechen, werden die bislang\rermittelten Daten gespeichert.");
   ASSERT_TRUE(WaitUntil([&] { return !window_->ListSearchRunner().Running(); }));
   Serve();
   EXPECT_TRUE(window_->ListSearch()->StartButton()->isVisibleTo(window_->ListSearch()));
