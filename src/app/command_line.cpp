@@ -124,6 +124,19 @@ std::string HelpText() {
   };
   std::string help;
   for (const char* line : lines) help += text::Win1252(line) + (line == lines[5] ? "\r" : "\r\r");
+  // What a scheduler reads from an unattended run.
+  const char* exitCodes[] = {
+      "Exit Codes:",
+      "0 = Auftrag erledigt",
+      "1 = Suchbegriffe abgelehnt (/s)",
+      "2 = Datenbank nicht verfügbar oder Liste nicht durchsucht: keine Prüfung",
+      "3 = Prüfbericht, Ergebnisdatei oder CSV Datei nicht geschrieben",
+      "4 = keine Stammdaten zu prüfen (/e, /b, /TIME)",
+      "5 = Installationsfehler (Einstellungsbibliothek oder Datenverzeichnis)",
+      "6 = keine Anzeige für das Programmfenster",
+  };
+  help += "\r";
+  for (const char* line : exitCodes) help += text::Win1252(line) + "\r";
   return help;
 }
 

@@ -62,7 +62,7 @@ void WindowFront::Attach(app::ProgramShell& shell) {
 }
 
 void WindowFront::EnsureApplication() {
-  if (application_) return;
+  if (application_ || QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "veldmark";
   static char* argv[] = {name, nullptr};

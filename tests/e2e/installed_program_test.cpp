@@ -304,7 +304,14 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "[Information] Programm Übergabeparameter |  | /l  = Startet im Logmodus. |  | /b  = Startet im "
       "Batchmodus für Listensuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /s  = Startet im "
       "Batchmodus für Einzelsuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /ic = Prüft "
-      "Installation und erzeugt eine Kontrolldatei |  | /?;/help = zeigt diese Information an | \n";
+      "Installation und erzeugt eine Kontrolldatei |  | /?;/help = zeigt diese Information an |  | Exit "
+      "Codes: | "
+      "0 = Auftrag erledigt | 1 = Suchbegriffe abgelehnt (/s) | 2 = Datenbank nicht verfügbar oder Liste "
+      "nicht "
+      "durchsucht: keine Prüfung | 3 = Prüfbericht, Ergebnisdatei oder CSV Datei nicht geschrieben | 4 = "
+      "keine "
+      "Stammdaten zu prüfen (/e, /b, /TIME) | 5 = Installationsfehler (Einstellungsbibliothek oder "
+      "Datenverzeichnis) | 6 = keine Anzeige für das Programmfenster | \n";
   EXPECT_EQ(Interactive({"/help"}).err, help + kNoWindowNotice);
 }
 

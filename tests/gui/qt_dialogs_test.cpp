@@ -138,6 +138,28 @@ TEST(QtDialogs, FolderChooserAnswersWithATrailingSeparator) {
   EXPECT_EQ(chosen, folder.path().string() + "/");
 }
 
+// Folders are settings text: a start folder with umlauts opens as the file system names it, and a chosen
+// folder whose name Windows-1252 cannot hold is refused with a box instead of being stored mangled.
+TEST(QtDialogs, FolderChooserRefusesAFolderTheSettingsCannotName) {
+  vmk::testing::TempDir parent;
+  const std::filesystem::path start = parent / "Prüfberichte", foreign = start / "Łódź";
+  std::filesystem::create_directories(foreign);
+  QtDialogs dialogs(nullptr);
+  QString startFolder, warning;
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    startFolder = dialog.directory().absolutePath();
+    dialog.setDirectory(QString::fromStdString(foreign.string()));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  WhenShown<QMessageBox>([&](QMessageBox& box) {
+    warning = box.text();
+    box.accept();
+  });
+  EXPECT_EQ(dialogs.ChooseFolder("Batch Pfad", text::Utf8ToCp1252(start.string())), std::nullopt);
+  EXPECT_EQ(startFolder, QString::fromStdString(start.string()));
+  EXPECT_TRUE(warning.contains("nur Windows-1252")) << warning.toStdString();
+}
+
 // The program speaks German, so Qt's own buttons and dialog labels do as well: a question asking for
 // "JA" or "Nein" offers exactly those buttons, whatever the locale of the test machine.
 TEST(QtDialogs, StandardButtonsAndFileDialogsReadGerman) {
