@@ -20,7 +20,7 @@ std::optional<std::string> TextFromPath(const std::filesystem::path& path);
 // The path as Windows-1252 text for a message or a log line: what cannot be shown becomes "?".
 std::string PathForDisplay(const std::filesystem::path& path);
 
-// The message for a path that cannot be stored as text: names the path and the character at fault.
+// The message for a path that cannot be stored as text, naming the path.
 std::string UnstorablePathMessage(const std::filesystem::path& path);
 
 }  // namespace vmk::platform

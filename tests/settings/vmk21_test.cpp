@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/shared_library.h"
 #include "support/test_support.h"
+#include "text/cp1252.h"
 
 namespace vmk::settings {
 namespace {
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 using platform::RegistryRoot;
 using testing::ReadFile;
 using testing::TempDir;
+using text::Win1252;
 
 constexpr const char* kKey = "Software\\Brandell\\Veldmark";
 
@@ -200,6 +202,27 @@ TEST_F(Vmk21Test, FoldersComputerNameAndWhitelistReset) {
   EXPECT_EQ(Number("DelWhiteList"), 0);
   EXPECT_FALSE(fs::exists(fs::path(dataDirectory) / "WL.dat"));
   EXPECT_EQ(Number("DelWhiteList"), 0);
+}
+
+// Folders come back as Windows-1252 text like every other result, and the first-run save path is stored
+// so; a folder whose name that text cannot hold comes back as "" and is not stored, never mangled.
+TEST_F(Vmk21Test, FolderTextsAreWindows1252AndAFolderTheyCannotNameIsEmpty) {
+  struct Case {
+    const char* folder;
+    bool storable;
+  };
+  for (const Case& c : {Case{"Prüfung äöü ß é", true}, Case{"Łódź", false}}) {
+    SCOPED_TRACE(c.folder);
+    const fs::path root = root_ / c.folder;
+    setenv("VELDMARK_ROOT", root.c_str(), 1);
+    const std::string data = (root / "appdata").string() + "/{3A91F2C4-58D0-4E7B-9C16-2F4B8E07D5A3}/";
+    const std::string documents = (root / "documents" / "Veldmark Dokumente").string() + "/";
+    EXPECT_EQ(Number("Startup"), 0);
+    EXPECT_EQ(std::string(Export<const char*(int)>("ReadPath")(35)), c.storable ? Win1252(data) : "");
+    EXPECT_EQ(Text("ReadDataDirectory"), c.storable ? Win1252(data) : "");
+    EXPECT_EQ(Text("ReadSavePath"), c.storable ? Win1252(documents) : "");
+    EXPECT_TRUE(fs::is_directory(documents)) << "the folder itself is made all the same";
+  }
 }
 
 TEST_F(Vmk21Test, VersionEntriesOfTheUpdateDescription) {
