@@ -19,8 +19,10 @@ cp "$demo/KE2DB.pak" "$datadir/"
 run_batch() {
   echo
   echo "=== veldmark /s \"$1\""
-  (cd "$install" && ./veldmark /s "$1" 2>/dev/null)
-  echo "Ergebniszeile: $(cat "$root/batch/BatchResult.txt")"
+  code=0
+  (cd "$install" && ./veldmark /s "$1" 2>/dev/null) || code=$?
+  echo "Ergebniszeile: $(iconv -f WINDOWS-1252 -t UTF-8 "$root/batch/BatchResult.txt")"
+  echo "Exit-Code:     $code (0 erledigt, 1 Suchbegriffe abgelehnt, siehe README)"
   echo "Ergebnisdatei: $root/batch/BatchResult.txt"
   pdf=$(cut -d';' -f3 "$root/batch/BatchResult.txt")
   case "$pdf" in /*) echo "PDF-Bericht:   $pdf" ;; esac
