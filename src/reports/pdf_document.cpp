@@ -139,6 +139,7 @@ struct PdfDocument::State {
   bool pageOpen = false;
   bool inCallback = false;
   double x = 0, y = 0, lastHeight = 0;
+  double bodyTop = 0;  // where the header left the cursor on the current page
 
   FontChoice font;
   Colour fill;
@@ -233,6 +234,7 @@ struct PdfDocument::State {
     font = keptFont, fill = keptFill;
     RunCallback(header);
     font = keptFont, fill = keptFill;
+    bodyTop = y;
   }
 
   double PageBreakTrigger() const { return height - breakMargin; }
@@ -294,6 +296,74 @@ struct PdfDocument::State {
     for (const std::string& line : WrapLines(text, Face(), maxWidth))
       Cell(w, lineHeight, line, 0, 2, "L", false);
     x = leftMargin;
+  }
+
+  // The lines of a cell's text: the text itself when it fits the usable width on one line.
+  std::vector<std::string> CellLines(double w, std::string_view text) const {
+    const double usable = w - 2 * cellMargin;
+    if (usable <= 0 || (text.find('\n') == std::string_view::npos && TextWidth(text) <= usable))
+      return {std::string(text)};
+    return WrapLines(text, Face(), usable * scale * 1000.0 / font.sizePoints);
+  }
+
+  void Row(const std::vector<RowCell>& cells, double h, double lineHeight) {
+    EnsurePage();
+    EnsureFont();
+    std::vector<double> widths;
+    std::vector<std::vector<std::string>> lines;
+    std::size_t count = 1;  // lines of the row
+    double right = x;
+    for (const RowCell& cell : cells) {
+      widths.push_back(cell.width == 0 ? width - rightMargin - right : cell.width);
+      right += widths.back();
+      lines.push_back(CellLines(widths.back(), cell.text));
+      count = std::max(count, lines.back().size());
+    }
+    if (count == 1) {  // the plain cells, exactly as they are drawn one by one
+      for (const RowCell& cell : cells) Cell(cell.width, h, cell.text, cell.border, 0, cell.align, cell.fill);
+      return;
+    }
+    const auto rowHeight = [&](std::size_t n) { return h + static_cast<double>(n - 1) * lineHeight; };
+    const double left = x;
+    // The whole row goes to the next page, unless this page holds nothing yet that a new one would not.
+    if (!inCallback && y + rowHeight(count) > PageBreakTrigger() && y > bodyTop) {
+      AddPage();
+      x = left;
+    }
+    for (std::size_t first = 0;;) {
+      // As many lines as fit here, at least one, so that a row taller than a page still ends.
+      std::size_t part = count - first;
+      while (!inCallback && part > 1 && y + rowHeight(part) > PageBreakTrigger()) --part;
+      DrawRowPart(cells, widths, lines, first, part, h, lineHeight);
+      first += part;
+      if (first >= count) {
+        y += static_cast<double>(part - 1) * lineHeight;
+        x = right;
+        lastHeight = h;
+        return;
+      }
+      AddPage();
+      x = left;
+    }
+  }
+
+  // Lines first .. first + part - 1 of every cell, each cell framed and filled over the part's height.
+  void DrawRowPart(const std::vector<RowCell>& cells, const std::vector<double>& widths,
+                   const std::vector<std::vector<std::string>>& lines, std::size_t first, std::size_t part,
+                   double h, double lineHeight) {
+    const double left = x, top = y;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const RowCell& cell = cells[i];
+      if (cell.fill || cell.border != 0)
+        DrawFrame(widths[i], h + static_cast<double>(part - 1) * lineHeight, cell.fill, cell.border != 0);
+      for (std::size_t line = first; line < first + part && line < lines[i].size(); ++line) {
+        y = top + static_cast<double>(line - first) * lineHeight;
+        if (!lines[i][line].empty()) DrawText(widths[i], h, lines[i][line], cell.align);
+      }
+      y = top;
+      x += widths[i];
+    }
+    x = left;
   }
 
   bool Image(const std::filesystem::path& file, double ix, double iy, double w, double h) {
@@ -377,6 +447,10 @@ void PdfDocument::Cell(double width, double height, std::string_view text, int b
 
 void PdfDocument::MultiCell(double width, double lineHeight, std::string_view text) {
   Guarded([&] { state_->MultiCell(width, lineHeight, text); });
+}
+
+void PdfDocument::Row(const std::vector<RowCell>& cells, double height, double lineHeight) {
+  Guarded([&] { state_->Row(cells, height, lineHeight); });
 }
 
 void PdfDocument::LineBreak(double height) {

@@ -8,8 +8,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vmk::reports {
+
+// One cell of a table row: width (0 reaches the right margin), text, border 0 or 1, alignment as for a
+// cell, fill.
+struct RowCell {
+  RowCell(double width, std::string_view text, int border = 0, std::string_view align = "", bool fill = false)
+      : width(width), text(text), border(border), align(align), fill(fill) {}
+  double width;
+  std::string_view text;
+  int border;
+  std::string_view align;
+  bool fill;
+};
 
 class PdfDocument {
  public:
@@ -37,6 +50,14 @@ class PdfDocument {
   void Cell(double width, double height, std::string_view text = "", int border = 0, int lineMode = 0,
             std::string_view align = "", bool fill = false);
   void MultiCell(double width, double lineHeight, std::string_view text);
+  // Cells side by side from the cursor, each `height` high while its text fits on one line, exactly as
+  // Cell with line mode 0 draws them. A text wider than its cell wraps inside the cell (at blanks, inside
+  // a word too wide for a line, at line feeds); every further line adds `lineHeight` to the row, and
+  // every cell of the row takes the row's height, frame and fill. A row that does not fit below the
+  // cursor starts on a new page; a row taller than a whole page continues on the next one. Afterwards
+  // the cursor stands right of the last cell on the row's last line, so that a line break leaves a
+  // wrapped row as it leaves a single-line one.
+  void Row(const std::vector<RowCell>& cells, double height, double lineHeight);
   // A negative height advances by the height of the last cell.
   void LineBreak(double height = -1);
   // From the top for 0 or more, from the bottom edge when negative; x returns to the left margin.
