@@ -1,5 +1,7 @@
 #include "reports/list_search_report.h"
 
+#include <vector>
+
 #include "reports/pdf_document.h"
 #include "text/ui_texts.h"
 
@@ -40,17 +42,29 @@ class ListSearchReport {
   }
 
   void HeadingRow() {
-    for (Ui term : {Ui::ReportTerm1, Ui::ReportTerm2, Ui::ReportTerm3, Ui::ReportTerm4})
-      pdf_.Cell(48, 4, UiText(term), 1, 0, "L", true);
-    for (const std::string& hits : {UiText(Ui::ReportHitsEU) + " ", UiText(Ui::ReportHitsUN) + " ",
-                                    UiText(Ui::ReportHitsUK), UiText(Ui::ReportHitsUS)})
-      pdf_.Cell(22, 4, hits, 1, 0, "C", true);
-    pdf_.LineBreak(4);
+    const std::array<std::string, 8> texts = {UiText(Ui::ReportTerm1),        UiText(Ui::ReportTerm2),
+                                              UiText(Ui::ReportTerm3),        UiText(Ui::ReportTerm4),
+                                              UiText(Ui::ReportHitsEU) + " ", UiText(Ui::ReportHitsUN) + " ",
+                                              UiText(Ui::ReportHitsUK),       UiText(Ui::ReportHitsUS)};
+    TableRow(texts, true);
   }
 
   void ResultRow(const ListSearchResultRow& row) {
-    for (const std::string& term : row.terms) pdf_.Cell(48, 4, term, 1, 0, "L");
-    for (int hits : row.hits) pdf_.Cell(22, 4, std::to_string(hits), 1, 0, "C");
+    std::array<std::string, 8> texts;
+    for (std::size_t i = 0; i < 4; ++i) {
+      texts[i] = row.terms[i];
+      texts[4 + i] = std::to_string(row.hits[i]);
+    }
+    TableRow(texts, false);
+  }
+
+  // Four framed term columns of 48 mm, left-aligned, and four hit columns of 22 mm, centred; a term too
+  // long for its column wraps inside it and the whole row grows, one line of 4 mm at a time.
+  void TableRow(const std::array<std::string, 8>& texts, bool fill) {
+    std::vector<RowCell> cells;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      cells.push_back({i < 4 ? 48.0 : 22.0, texts[i], 1, i < 4 ? "L" : "C", fill});
+    pdf_.Row(cells, 4, 4);
     pdf_.LineBreak(4);
   }
 

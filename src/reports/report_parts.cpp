@@ -1,6 +1,7 @@
 #include "reports/report_parts.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/unique_file.h"
 #include "reports/pdf_document.h"
@@ -77,8 +78,7 @@ void ReportParts::Chapter(int number, const std::string& title) {
 
 void ReportParts::LabelAndValue(double labelWidth, const std::string& label, const std::string& value,
                                 double lineBreak) {
-  pdf_.Cell(labelWidth, 10, label);
-  pdf_.Cell(0, 10, value);
+  pdf_.Row({{labelWidth, label}, {0, value}}, 10, kLinePitch);
   pdf_.LineBreak(lineBreak);
 }
 
@@ -105,9 +105,12 @@ void ReportParts::DatabaseInformation(int number, const std::array<std::string, 
   const std::array<Ui, 4> labels = {Ui::ReportListDateEU, Ui::ReportListDateUN, Ui::ReportListDateBoE,
                                     Ui::ReportListDateUS};
   for (std::size_t i = 0; i < 4; ++i) {
-    pdf_.Cell(120, 10, UiText(labels[i]) + "      " + listDateLabels[i]);
-    if (hitCounts)
-      pdf_.Cell(130, 10, UiText(Ui::ReportSingleSearchHits) + " " + std::to_string((*hitCounts)[i]));
+    const std::string listDate = UiText(labels[i]) + "      " + listDateLabels[i];
+    const std::string hits =
+        hitCounts ? UiText(Ui::ReportSingleSearchHits) + " " + std::to_string((*hitCounts)[i]) : "";
+    std::vector<RowCell> cells = {{120, listDate}};
+    if (hitCounts) cells.emplace_back(130, hits);
+    pdf_.Row(cells, 10, kLinePitch);
     pdf_.LineBreak(i == 3 ? 10 : 4);
   }
 }

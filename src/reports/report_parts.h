@@ -44,7 +44,12 @@ class ReportParts {
   // Saves as prefix + the moment of saving + ".pdf" in the folder, made unique through ClaimReportPath.
   WrittenReport Save(const std::filesystem::path& folder, const std::string& prefix);
 
+  // The distance of the lines in the chapters before the hit reports: the line break between two label
+  // rows, and the step of each further line of a text that wraps inside its cell.
+  static constexpr double kLinePitch = 4;
+
   // A label cell of the width and a value cell to the right margin, both 10 high, then the line break.
+  // A text wider than its cell wraps inside it, and the line break follows the row's last line.
   void LabelAndValue(double labelWidth, const std::string& label, const std::string& value, double lineBreak);
   void Log(const std::string& text) const;
 

@@ -43,16 +43,15 @@ class SingleSearchReport {
       parts_.LabelAndValue(40, UiText(labels[i]), input_.terms[i], i == 3 ? 10 : 4);
   }
 
+  // Label and joined values side by side, each wrapping inside its own column. A joined text of more
+  // than a hundred characters is laid out as a multi-line text, which leaves one line height below its
+  // last line before the row's line break.
   void HitReport(const std::vector<ReportRow>& rows, const char* family) {
     pdf_.SetFont(family, "", 10);
     for (const ReportRow& row : rows) {
       const std::string joined = JoinRowValues(row.values);
-      pdf_.Cell(40, 5, row.label);
-      if (joined.size() > 100) {
-        pdf_.MultiCell(0, 5, joined);
-      } else {
-        pdf_.Cell(0, 5, joined);
-      }
+      pdf_.Row({{40, row.label}, {0, joined}}, 5, 5);
+      if (joined.size() > 100) pdf_.LineBreak(5);
       pdf_.LineBreak(5);
     }
   }
@@ -66,8 +65,8 @@ class SingleSearchReport {
 
 std::string JoinRowValues(const std::vector<std::string>& values) {
   std::string joined;
-  for (const std::string& value : values) {
-    if (!value.empty()) joined += value + ",";
+  for (std::size_t column = 0; column < values.size() && column < kReportValueColumns; ++column) {
+    if (!values[column].empty()) joined += values[column] + ",";
   }
   return joined;
 }

@@ -13,11 +13,15 @@
 
 namespace vmk::reports {
 
-// One row of a hit report: the label and the value columns.
+// One row of a hit report: the label and the value columns (the cells after the label in the window's
+// hit-report table, a value holding line feeds being one cell per line).
 struct ReportRow {
   std::string label;
   std::vector<std::string> values;
 };
+
+// The report prints the first twenty value columns of a row.
+inline constexpr std::size_t kReportValueColumns = 20;
 
 struct SingleSearchReportInput {
   std::array<std::string, 4> terms;
@@ -30,7 +34,8 @@ struct SingleSearchReportInput {
   std::filesystem::path logoFile;
 };
 
-// The value columns joined, each text taken followed by ",", empty ones skipped.
+// The first kReportValueColumns value columns joined, each text taken followed by ",", empty ones
+// skipped.
 std::string JoinRowValues(const std::vector<std::string>& values);
 
 // Writes "VMK_ES_<moment>.pdf" into the save folder; when that name is taken, "-2", "-3", ... is added

@@ -224,5 +224,73 @@ TEST_F(ListSearchReportTest, AnExistingReportOfTheSameSecondIsKept) {
   EXPECT_EQ(vmk::testing::ReadFile(dir_ / "KESTO_LS_2026-12-11-09-05-07.pdf"), "earlier");
 }
 
+// The words of a page whose text is one of the words of `text`, in page order.
+std::vector<testing::PlacedWord> WordsOf(const std::vector<testing::PlacedWord>& page,
+                                         const std::string& text) {
+  std::vector<testing::PlacedWord> found;
+  for (const std::string& word : Split(text, ' ')) {
+    for (const testing::PlacedWord& placed : page) {
+      if (placed.text == word) found.push_back(placed);
+    }
+  }
+  return found;
+}
+
+TEST_F(ListSearchReportTest, ATermLongerThanItsColumnWrapsInsideItAndItsRowGrows) {
+  // 73 characters in a column of 48 mm: three lines of 8 pt.
+  const std::string firm = "Schmidt Präzisionstechnik GmbH & Co. KG Werkzeugmaschinen und Anlagenbau";
+  const std::vector<ListSearchResultRow> rows = {
+      {{Win1252(firm), "Zweiter", "Dritter", "Vierter"}, {1, 0, 2, 0}}, {{"Beta", "", "", ""}, {}}};
+  const WrittenReport report = Write(Input(std::vector<ListSearchResultRow>{}, rows));
+  const std::vector<std::string> pages = Pages(report.path);
+  ASSERT_EQ(pages.size(), 1u);
+  // The words below the heading row of the last table.
+  std::vector<testing::PlacedWord> words = testing::PageWords(report.path, 1);
+  double headingBottom = 0;
+  for (const testing::PlacedWord& word : words) {
+    if (word.text == "Treffer") headingBottom = std::max(headingBottom, word.bottom);
+  }
+  std::erase_if(words, [&](const testing::PlacedWord& word) { return word.top < headingBottom; });
+
+  // Every word of the name, inside the first column.
+  const std::vector<testing::PlacedWord> name = WordsOf(words, firm);
+  ASSERT_EQ(name.size(), Split(firm, ' ').size()) << pages[0];
+  double nameBottom = 0, nameTop = 1e9;
+  for (const testing::PlacedWord& word : name) {
+    EXPECT_GE(word.left, 10) << word.text;
+    EXPECT_LE(word.right, 58) << word.text << " crosses into the second column";
+    nameBottom = std::max(nameBottom, word.bottom);
+    nameTop = std::min(nameTop, word.top);
+  }
+  EXPECT_GT(nameBottom - nameTop, 2 * 4 - 1) << "three lines of 4 mm";
+  // The other cells stay on the row's first line, each in its own column.
+  const std::vector<testing::PlacedWord> others = WordsOf(words, "Zweiter Dritter Vierter");
+  ASSERT_EQ(others.size(), 3u);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    EXPECT_GE(others[i].left, 58 + 48.0 * static_cast<double>(i)) << others[i].text;
+    EXPECT_NEAR(others[i].top, nameTop, 0.5) << others[i].text;
+  }
+  // The next row starts below the grown row.
+  const std::vector<testing::PlacedWord> beta = WordsOf(words, "Beta");
+  ASSERT_EQ(beta.size(), 1u);
+  EXPECT_GT(beta[0].top, nameBottom);
+  EXPECT_LT(beta[0].top, nameBottom + 4);
+
+  // The frames of the grown row: the lines between its cells run down to its last line, and its bottom
+  // edge lies between that line and the next row.
+  const testing::RenderedPage rendered(report.path, 1, 150);
+  ASSERT_TRUE(rendered.valid());
+  const double lastLine = nameBottom - 1;
+  for (double border : {58.0, 106.0, 154.0, 202.0, 224.0, 246.0, 268.0, 290.0}) {
+    int darkest = 255;
+    for (double x = border - 0.5; x <= border + 0.5; x += 0.1)
+      darkest = std::min(darkest, rendered.At(x, lastLine).red);
+    EXPECT_LT(darkest, 128) << "no frame at " << border << " mm on the row's last line";
+  }
+  int bottomEdge = 255;
+  for (double y = nameBottom; y <= beta[0].top; y += 0.1)
+    bottomEdge = std::min(bottomEdge, rendered.At(120, y).red);
+  EXPECT_LT(bottomEdge, 128);
+}
 }  // namespace
 }  // namespace vmk::reports

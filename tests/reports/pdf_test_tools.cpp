@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "support/test_support.h"
 
@@ -110,6 +112,30 @@ std::string PageText(const std::filesystem::path& pdf, int page) {
   const std::string number = std::to_string(page);
   return RunCommand("pdftotext -layout -enc UTF-8 -f " + number + " -l " + number + " " + Quoted(pdf) + " -")
       .output;
+}
+
+std::vector<PlacedWord> PageWords(const std::filesystem::path& pdf, int page) {
+  const std::string number = std::to_string(page);
+  const std::string html =
+      RunCommand("pdftotext -bbox -enc UTF-8 -f " + number + " -l " + number + " " + Quoted(pdf) + " -")
+          .output;
+  const std::regex word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  const double millimetresPerPoint = 25.4 / 72;
+  std::vector<PlacedWord> words;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    std::string text = (*it)[5];
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""}, std::pair{"&apos;", "'"},
+          std::pair{"&amp;", "&"}}) {
+      for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+        text.replace(at, std::string_view(entity).size(), character);
+    }
+    words.push_back({text, std::stod((*it)[1]) * millimetresPerPoint,
+                     std::stod((*it)[2]) * millimetresPerPoint, std::stod((*it)[3]) * millimetresPerPoint,
+                     std::stod((*it)[4]) * millimetresPerPoint});
+  }
+  return words;
 }
 
 RenderedPage::RenderedPage(const std::filesystem::path& pdf, int page, int dotsPerInch) {

@@ -29,6 +29,13 @@ std::string MissingTools(std::initializer_list<const char*> programs);
 // The text of one page as pdftotext lays it out (UTF-8).
 std::string PageText(const std::filesystem::path& pdf, int page);
 
+// A word of a page as pdftotext -bbox places it (UTF-8), in millimetres from the page's top left.
+struct PlacedWord {
+  std::string text;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<PlacedWord> PageWords(const std::filesystem::path& pdf, int page);
+
 struct Rgb {
   int red = 0, green = 0, blue = 0;
 };

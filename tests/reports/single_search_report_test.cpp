@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "pdf_test_tools.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
 
@@ -14,8 +15,8 @@ namespace vmk::reports {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 using text::Win1252;
+using vmk::testing::TempDir;
 
 // What a command prints on standard output.
 std::string Output(const std::string& command) {
@@ -71,7 +72,7 @@ SingleSearchReportInput SampleInput(const fs::path& folder) {
   input.person = {"Muster GmbH", "Einkauf", Win1252("Hauptstraße 1"),
                   "10115",       "Berlin",  "info@muster.example"};
   input.saveFolder = folder;
-  input.logoFile = testing::ProgramDirectoryFile("Tamberlogo.jpg");
+  input.logoFile = vmk::testing::ProgramDirectoryFile("Tamberlogo.jpg");
   for (int hit = 0; hit < 2; ++hit) {
     input.hitReports[0].push_back({"Datensatz Nr.", {std::to_string(hit)}});
     input.hitReports[0].push_back({"Entity", {"Bank Melli Iran"}});
@@ -91,7 +92,7 @@ class SingleSearchReportTest : public ::testing::Test {
     return WriteSingleSearchReport(input, clock_, [this](const std::string& line) { log_.push_back(line); });
   }
   TempDir dir_;
-  testing::FakeClock clock_;
+  vmk::testing::FakeClock clock_;
   std::vector<std::string> log_;
 };
 
@@ -175,6 +176,64 @@ TEST_F(SingleSearchReportTest, RowsOverAHundredCharactersWrapAsMultiLineCells) {
   EXPECT_NEAR(wrapped, 10 * mm, 0.5);  // the multi-line cell moved below itself first
 }
 
+// The words of a page that are words of `text`, each word's occurrences in page order.
+std::vector<testing::PlacedWord> WordsOf(const std::vector<testing::PlacedWord>& page,
+                                         const std::string& text) {
+  std::vector<testing::PlacedWord> found;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    for (const testing::PlacedWord& placed : page) {
+      if (placed.text == word) found.push_back(placed);
+    }
+  }
+  return found;
+}
+
+TEST_F(SingleSearchReportTest, LongTermsLabelsAndValuesWrapInsideTheirCells) {
+  SingleSearchReportInput input = SampleInput(dir_.path());
+  std::string term;
+  for (int word = 10; word < 55; ++word) term += "Wort" + std::to_string(word) + " ";
+  input.terms[0] = term;
+  const std::string label = "Bezeichnung: zuständige Aufsichtsbehörde";  // 40 characters in 40 mm
+  // A value of three lines fills three value columns, which the report joins.
+  input.hitReports[0] = {{Win1252(label), {"Zeile eins", "Zeile zwei", "Zeile drei"}}, {"Danach", {"x"}}};
+  const WrittenReport report = Write(input);
+  ASSERT_TRUE(report.saved);
+
+  // The term wraps inside its value cell, right of the 40 mm label, and pushes the next term down.
+  const std::vector<testing::PlacedWord> first = testing::PageWords(report.path, 1);
+  const std::vector<testing::PlacedWord> termWords = WordsOf(first, term);
+  ASSERT_EQ(termWords.size(), 45u) << PageText(report.path, 1);
+  double lastLine = 0;
+  for (const testing::PlacedWord& word : termWords) {
+    EXPECT_GE(word.left, 50) << word.text;
+    EXPECT_LE(word.right, 287) << word.text;
+    lastLine = std::max(lastLine, word.top);
+  }
+  EXPECT_NEAR(lastLine - termWords.front().top, 2 * 4, 0.1) << "three lines, 4 mm apart like the rows";
+  const std::vector<testing::PlacedWord> secondTerm = WordsOf(first, "Müller");
+  ASSERT_EQ(secondTerm.size(), 1u);
+  EXPECT_NEAR(secondTerm[0].top - lastLine, 4, 0.1);
+
+  // The long label wraps inside its 40 mm; the joined value stands right of it on one line.
+  const std::vector<testing::PlacedWord> second = testing::PageWords(report.path, 2);
+  const std::vector<testing::PlacedWord> labelWords = WordsOf(second, label);
+  ASSERT_EQ(labelWords.size(), 3u) << PageText(report.path, 2);
+  double labelLine = 0;
+  for (const testing::PlacedWord& word : labelWords) {
+    EXPECT_GE(word.left, 10) << word.text;
+    EXPECT_LE(word.right, 50) << word.text << " runs into the value";
+    labelLine = std::max(labelLine, word.top);
+  }
+  EXPECT_GE(labelLine - labelWords.front().top, 5 - 0.1) << "at least two lines of 5 mm";
+  EXPECT_NE(Squeezed(PageText(report.path, 2)).find("Zeile eins,Zeile zwei,Zeile drei,"), std::string::npos)
+      << PageText(report.path, 2);
+  for (const testing::PlacedWord& word : WordsOf(second, "eins,Zeile")) EXPECT_GE(word.left, 50) << word.text;
+  const std::vector<testing::PlacedWord> next = WordsOf(second, "Danach");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NEAR(next[0].top - labelLine, 5, 0.1);
+}
+
 TEST_F(SingleSearchReportTest, ASecondReportInTheSameSecondGetsItsOwnName) {
   const WrittenReport first = Write(SampleInput(dir_.path()));
   const WrittenReport second = Write(SampleInput(dir_.path()));
@@ -196,10 +255,13 @@ TEST_F(SingleSearchReportTest, MissingLogoOrUnwritableFolderNeverStopsTheReport)
   EXPECT_EQ(lost.path, dir_ / "no" / "such" / "folder" / "VMK_ES_2026-12-11-09-05-07.pdf");
 }
 
-TEST(ReportRows, JoinTakesEveryNonEmptyValueWithAComma) {
+TEST(ReportRows, JoinTakesEveryNonEmptyValueOfTheFirstTwentyColumnsWithAComma) {
   EXPECT_EQ(JoinRowValues({"", "", "c"}), "c,");
   EXPECT_EQ(JoinRowValues({"a", "", "b"}), "a,b,");
   EXPECT_EQ(JoinRowValues({"", ""}), "");
+  std::vector<std::string> columns;
+  for (char c = 'a'; c <= 'v'; ++c) columns.emplace_back(1, c);  // 22 value columns
+  EXPECT_EQ(JoinRowValues(columns), "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,");
 }
 
 }  // namespace
