@@ -40,6 +40,21 @@ QStringList HeadersOf(const ListTable& table) {
   return headers;
 }
 
+// The label and the value cells of a row in the table's columns. Non-empty cells beyond the last column
+// are added to it after a comma, so that a table without extended columns still shows every line of a
+// value.
+QStringList RowCells(const screening::HitRow& row, qsizetype columns) {
+  QStringList cells{Qt1252(row.label)};
+  for (const std::string& cell : screening::HitValueCells(row.value)) {
+    if (cells.size() < columns) {
+      cells << Qt1252(cell);
+    } else if (!cell.empty()) {
+      cells.back() += (cells.back().isEmpty() ? QString() : QStringLiteral(", ")) + Qt1252(cell);
+    }
+  }
+  return cells;
+}
+
 }  // namespace
 
 HitReportModel::HitReportModel(QStringList headers, QColor markerColour, QObject* parent)
@@ -49,7 +64,7 @@ void HitReportModel::SetReport(const screening::HitReport& report) {
   beginResetModel();
   rows_.clear();
   rows_.reserve(report.rows.size());
-  for (const screening::HitRow& row : report.rows) rows_.emplace_back(Qt1252(row.label), Qt1252(row.value));
+  for (const screening::HitRow& row : report.rows) rows_.push_back(RowCells(row, headers_.size()));
   markers_ = {report.markers.begin(), report.markers.end()};
   endResetModel();
 }
@@ -65,11 +80,8 @@ int HitReportModel::columnCount(const QModelIndex& parent) const {
 QVariant HitReportModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   if (!index.isValid() || row >= rows_.size()) return {};
-  if (role == Qt::DisplayRole) {
-    if (index.column() == 0) return rows_[row].first;
-    if (index.column() == 1) return rows_[row].second;
-    return {};
-  }
+  if (role == Qt::DisplayRole)
+    return index.column() < rows_[row].size() ? rows_[row][index.column()] : QString();
   if (role == Qt::BackgroundRole && markers_.contains(row)) return markerColour_;
   return {};
 }

@@ -1,5 +1,6 @@
 // One list's hit report as a table: the label and value of every row, the marker rows in the list's
-// colour, and the extended-content columns the list's table carries.
+// colour, and the extended-content columns the list's table carries, which the further lines of a value
+// fill.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -27,7 +28,7 @@ class HitReportModel : public QAbstractTableModel {
  private:
   QStringList headers_;
   QColor markerColour_;
-  std::vector<std::pair<QString, QString>> rows_;
+  std::vector<QStringList> rows_;  // the cells of every row, at most one per column
   std::unordered_set<std::size_t> markers_;
 };
 
