@@ -45,6 +45,7 @@ void SelectListFile(ProgramShell& shell, RunMode mode) {
   if (!IsNonEmptyFile(file)) return;
   shell.listFile = file;
   shell.context.runMode = mode;
+  shell.StartListBatchLog();
 }
 
 void SelectSingleSearch(ProgramShell& shell) {
@@ -97,6 +98,7 @@ void EvaluateCommandLine(ProgramShell& shell) {
     context.dialogs.MessageBox("Information", HelpText(), platform::kIconInformation);
   } else if (IsTimeSwitch(first)) {
     context.runMode = RunMode::ScheduledListSearch;
+    shell.StartListBatchLog();
   }
 }
 

@@ -51,7 +51,7 @@ struct ProgramShell {
   // The log of the unattended runs: every box of such a run, and the start and end of its job. The batch
   // log is opened for appending at the first line when the run has not opened it yet. Any thread.
   void WriteUnattendedLog(const std::string& line1252);
-  // The first lines of a list batch run: start time, switch and argument.
+  // The first lines of a list batch run, as its switch is taken: start time, switch and argument.
   void StartListBatchLog();
   // The last line of an unattended list run: end time and exit code.
   void EndListBatchLog();

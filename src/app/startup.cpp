@@ -408,7 +408,6 @@ class Startup {
 
   // "/b" and "/e": the import (for "/e") and the list search on workers, the main thread waiting.
   [[noreturn]] void RunListBatch() {
-    shell_.StartListBatchLog();
     model_.EditWindow([](WindowFrame& window) { window.minimised = true; });
     model_.ClearListResultRows();
     model_.SetPageStatus(UiText(Ui::SearchActive));
@@ -434,7 +433,6 @@ class Startup {
 
   // "/TIME": the run ends the program; with nothing stored there is nothing to wait for.
   [[noreturn]] void StartScheduledListSearch() {
-    shell_.StartListBatchLog();
     ListSearchRunner runner;
     if (StartListSearch(context_, runner)) {
       WaitServingTheWindow([&] { return !runner.Running(); });
@@ -511,7 +509,8 @@ void FinishSingleSearchBatchRun(ProgramShell& shell) {
   const std::string resultFile = pages.batchPath + pages.batchFile;
   if (!WriteResultFile(platform::PathFromText(resultFile), line)) {
     context.NoteFailure(kExitOutputMissing);
-    log::ShowMessage(context.dialogs, UiText(Ui::MsgResultFileNotWritten) + "\r" + resultFile, "-1", "MF1501",
+    const std::string named = resultFile.empty() ? UiText(Ui::NoResultFileSet) : resultFile;
+    log::ShowMessage(context.dialogs, UiText(Ui::MsgResultFileNotWritten) + "\r" + named, "-1", "MF1501",
                      "16");
   }
   log::WriteBatchLog(shell.batchLog, line);

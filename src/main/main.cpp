@@ -26,6 +26,14 @@
 #include "gui/window_front.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) && defined(VELDMARK_GUI)
+// Sanitizer builds only: what Qt and the font libraries allocate once and keep for the life of the
+// process is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libglib\n";
+}
+#endif
+
 namespace {
 
 // A batch list search tells on stderr how far it is: records done, total, records per second; at most

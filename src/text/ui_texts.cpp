@@ -222,6 +222,7 @@ constexpr Row kRows[] = {
     {Ui::MsgSearchNotDone, "Die Suche wurde nicht durchgeführt; es wurde kein Prüfbericht erstellt."},
     {Ui::MsgReportNotSaved, "Der Prüfbericht konnte nicht gespeichert werden:"},
     {Ui::MsgResultFileNotWritten, "Die Ergebnisdatei konnte nicht geschrieben werden:"},
+    {Ui::NoResultFileSet, "(in den Batch Einstellungen ist keine Ergebnisdatei festgelegt)"},
     {Ui::MsgCsvNotWritten, "Die CSV Datei konnte nicht geschrieben werden:"},
     {Ui::MsgListSearchNoDatabase,
      "Die Listensuche kann nicht starten: die Sanktionsdatenbank ist nicht verfügbar."},

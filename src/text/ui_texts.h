@@ -215,6 +215,7 @@ enum class Ui {
   MsgSearchNotDone,
   MsgReportNotSaved,
   MsgResultFileNotWritten,
+  NoResultFileSet,
   MsgCsvNotWritten,
   MsgListSearchNoDatabase,
   MsgListSearchStopped,
