@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 
 #include "platform/clock.h"
@@ -155,6 +157,24 @@ std::vector<HistoryRow> ReadHistory(const fs::path& file) {
 std::string DescriptionOf(const std::array<std::string, 4>& dates) {
   return "[Version]\r\nKESTO2=21072\r\n[Date]\r\nEUK2=" + dates[0] + "\r\nUNK2=" + dates[1] +
          "\r\nUKK2=" + dates[2] + "\r\nUSK2=" + dates[3] + "\r\n";
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(prefix)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string PdfText(const fs::path& pdf) {
+  std::string text;
+  FILE* pipe = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+  ::pclose(pipe);
+  return text;
 }
 
 }  // namespace vmk::e2e

@@ -69,6 +69,11 @@ std::vector<HistoryRow> ReadHistory(const fs::path& file);
 
 std::string DescriptionOf(const std::array<std::string, 4>& dates);
 
+// The files of the folder whose names start with the prefix, sorted.
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix);
+// The text of a PDF as poppler's pdftotext reads it, laid out.
+std::string PdfText(const fs::path& pdf);
+
 // A fresh installation: the installed folder copied, vmkprep run, a sanctions pack with one EU entry
 // ("Viktor Dragunov") in the data directory, an update server of the test, a full personalisation and
 // a last update "now", so that no run starts a database update unless a test asks for one.

@@ -373,20 +373,7 @@ class ListRuns : public InstalledProgramTest {
   }
   long long StoredRecords() const { return lists::CountMasterRecords(program_.path()).count.value_or(-1); }
   std::vector<fs::path> Saved(const std::string& prefix) const {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(SaveFolder()))
-      if (entry.path().filename().string().starts_with(prefix)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-  static std::string PdfText(const fs::path& pdf) {
-    std::string text;
-    FILE* pipe = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    ::pclose(pipe);
-    return text;
+    return FilesStartingWith(SaveFolder(), prefix);
   }
 };
 

@@ -13,24 +13,6 @@
 namespace vmk::e2e {
 namespace {
 
-std::string PdfText(const fs::path& pdf) {
-  std::string text;
-  FILE* pipe = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-  ::pclose(pipe);
-  return text;
-}
-
-std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().starts_with(prefix)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 bool HasLineEndingWith(const std::vector<std::string>& lines, const std::string& end) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& line) { return line.ends_with(end); });
