@@ -13,22 +13,13 @@
 #include "lists/search_history.h"
 #include "platform/folders.h"
 #include "support/test_support.h"
+#include "window_watch.h"
 
 namespace vmk::gui {
 namespace {
 
 namespace fs = std::filesystem;
 using screening::ListId;
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 std::string PdfText(const fs::path& pdf) {
   std::string out;
@@ -68,7 +59,7 @@ class HitReportWindowTest : public ::testing::Test {
     app::FillSelectionLists(context_);
     window_ = std::make_unique<MainWindow>(context_, MainWindowSetup{});
     window_->show();
-    ASSERT_TRUE(WaitUntil([&] { return window_->isVisible(); }));
+    ASSERT_TRUE(test::ServeEventsUntil([&] { return window_->isVisible(); }));
   }
   void TearDown() override {
     window_.reset();
@@ -105,8 +96,9 @@ class HitReportWindowTest : public ::testing::Test {
 TEST_F(HitReportWindowTest, LinesOfAValueFillTheExtendedColumnsAndTheReportJoinsThem) {
   QTest::keyClicks(window_->SingleSearch()->Field(0), "Viktor Dragunov");
   QTest::mouseClick(window_->SingleSearch()->StartButton(), Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([&] { return window_->SingleSearch()->StartButton()->isEnabled(); }));
-  ASSERT_TRUE(WaitUntil([&] { return window_->SingleSearch()->Table(2)->model()->rowCount() > 0; }));
+  ASSERT_TRUE(test::ServeEventsUntil([&] { return window_->SingleSearch()->StartButton()->isEnabled(); }));
+  ASSERT_TRUE(
+      test::ServeEventsUntil([&] { return window_->SingleSearch()->Table(2)->model()->rowCount() > 0; }));
 
   // One line per column: "Inhalt", then the "Erweiterter Inhalt" columns; nothing further.
   EXPECT_EQ(RowOf(0, "Adresse"),
