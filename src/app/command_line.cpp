@@ -40,9 +40,21 @@ void StartLogMode(ProgramShell& shell) {
   shell.context.runLog.Open(shell.context.workingDirectory / kRunLogFile);
 }
 
+// A list file whose name Windows-1252 cannot hold cannot be named in the texts of the run; said, rather
+// than starting as if the file were missing.
+void RefuseUnstorableFileName(ProgramShell& shell) {
+  if (shell.givenArguments.size() < 2) return;
+  const std::filesystem::path given = RemoveQuotes(shell.givenArguments[1]);
+  if (platform::TextFromPath(given)) return;
+  log::ShowMessage(shell.context.dialogs, platform::UnstorablePathMessage(given), "-1", "MF1502", "16");
+}
+
 void SelectListFile(ProgramShell& shell, RunMode mode) {
   const std::string file = RemoveQuotes(shell.Argument(1));
-  if (!IsNonEmptyFile(file)) return;
+  if (!IsNonEmptyFile(file)) {
+    RefuseUnstorableFileName(shell);
+    return;
+  }
   shell.listFile = file;
   shell.context.runMode = mode;
   shell.StartListBatchLog();

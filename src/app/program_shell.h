@@ -24,8 +24,10 @@ struct ProgramShell {
 
   AppContext& context;
   std::vector<std::string> arguments;  // Windows-1252, without the program's own name
-  std::string listFile;                // "/b", "/e": the file, double quotes removed
-  log::LineFile batchLog;              // open while a single-search batch runs
+  // The same as the system gave them (UTF-8), to tell a file name Windows-1252 cannot hold.
+  std::vector<std::string> givenArguments;
+  std::string listFile;    // "/b", "/e": the file, double quotes removed
+  log::LineFile batchLog;  // open while a single-search batch runs
   std::array<std::string, 4> listDates;
   std::optional<long long> updateStamp;  // elapsed seconds the update countdown counts from, once known
   std::string updateServer;              // base URL of the vendor's update server, "" when none is configured

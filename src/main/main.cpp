@@ -87,7 +87,10 @@ int main(int argc, char** argv) {
 
   app::ProgramShell programShell(context);
   shell = &programShell;
-  for (int i = 1; i < argc; ++i) programShell.arguments.push_back(text::Utf8ToCp1252(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    programShell.givenArguments.emplace_back(argv[i]);
+    programShell.arguments.push_back(text::Utf8ToCp1252(argv[i]));
+  }
   programShell.updateServer = platform::ReadVendorConfig().updateServer;
   programShell.notice = [](const std::string& line) { std::cerr << text::Cp1252ToUtf8(line) << '\n'; };
 #ifdef VELDMARK_GUI

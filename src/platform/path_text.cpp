@@ -25,7 +25,7 @@ std::string UnstorablePathMessage(const std::filesystem::path& path) {
   return text::Win1252("Der Pfad \"") + PathForDisplay(path) +
          text::Win1252(
              "\" enthält Zeichen, die Veldmark nicht speichern kann (nur Windows-1252). "
-             "Bitte wählen Sie einen Ordner, dessen Name nur diese Zeichen enthält.");
+             "Bitte verwenden Sie einen Namen, der nur diese Zeichen enthält.");
 }
 
 }  // namespace vmk::platform

@@ -148,6 +148,18 @@ TEST_F(UnstorableFolder, IsRefusedWithAMessageInsteadOfBeingMangled) {
   EXPECT_FALSE(fs::exists(WorkFile("Historie.sqlite"))) << "ended before the history";
 }
 
+// A list file whose name Windows-1252 cannot hold: said, not taken for a missing file in silence.
+TEST_F(UmlautFolders, ListFileNameWithALetterWindows1252LacksIsRefusedWithAMessage) {
+  const fs::path customers = root_ / "Kunden Łódź.csv";
+  WriteFile(customers, "K1;Viktor Dragunov;;;\r\n");
+  const RunResult run = Interactive({"/e", customers.string()});
+  EXPECT_NE(run.err.find("[FEHLER] Der Pfad \"" + root_.string() + "/Kunden ?ód?.csv\" enthält Zeichen"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("| MF1502"), std::string::npos) << run.err;
+  EXPECT_EQ(lists::CountMasterRecords(program_.path()).count.value_or(0), 0);
+}
+
 // ---------------------------------------------------------------- no database
 
 using MissingDatabase = InstalledProgramTest;
