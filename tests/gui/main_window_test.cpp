@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -36,6 +37,16 @@ bool WaitUntil(const std::function<bool()>& condition) {
     QTest::qWait(5);
   }
   return true;
+}
+
+std::string PdfText(const fs::path& pdf) {
+  std::string out;
+  if (std::FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 std::string Utf8(const QString& text) {
@@ -85,6 +96,21 @@ class MainWindowTest : public ::testing::Test {
     for (const QChar c : text)
       QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
+  // The cells of the table row whose first column reads `label`.
+  std::vector<std::string> RowOf(std::size_t list, const QString& label) const {
+    const QAbstractItemModel* table = window_->SingleSearch()->Table(list)->model();
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (table->index(row, 0).data().toString() != label) continue;
+      std::vector<std::string> cells;
+      for (int column = 1; column < table->columnCount(); ++column) {
+        const std::string cell = table->index(row, column).data().toString().toStdString();
+        if (!cell.empty() || column < 4) cells.push_back(cell);
+      }
+      return cells;
+    }
+    return {"<no row " + label.toStdString() + ">"};
+  }
+
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
     for (const auto& box : dialogs_.boxes) texts.push_back(text::Cp1252ToUtf8(box.text));
@@ -500,6 +526,42 @@ TEST_F(MainWindowTest, StopQuestionAnsweredNoEndsTheListSearchWithWhatItFound) {
   EXPECT_TRUE(window_->ListSearch()->StartButton()->isVisibleTo(window_->ListSearch()));
   EXPECT_FALSE(window_->ListSearch()->StopButton()->isVisibleTo(window_->ListSearch()));
   EXPECT_EQ(Utf8(window_->ListSearch()->Table()->model()->index(0, 0).data().toString()), "Viktor Dragunov");
+}
+
+// Values of several lines: the window's "Erweiterter Inhalt" columns take the further lines, and the
+// report of the same search joins them.
+TEST_F(MainWindowTest, LinesOfAValueFillTheExtendedColumnsAndTheReportJoinsThem) {
+  publish::SanctionsData data;
+  data.dates = {"28.01.2026", "27.02.2026", "20.02.2026", "15.01.2026"};
+  data.entries = {
+      testing::Entry(ListId::EU, {{"Name", "Viktor Dragunov"},
+                                  {"Address", "Hafenstrasse 5\n20457 Hamburg\r\nDeutschland"}}),
+      testing::Entry(ListId::UN,
+                     {{"FirstName", "VIKTOR"}, {"SecondName", "DRAGUNOV"}, {"Address", "Quai 1\nGenf"}}),
+      testing::Entry(ListId::UK, {{"Name6", "Viktor Dragunov"}, {"Address1", "Flat 2\nLondon"}}),
+  };
+  testing::WriteDatabasePack(context_.dataDirectory, data);
+
+  QTest::keyClicks(window_->SingleSearch()->Field(0), "Viktor Dragunov");
+  QTest::mouseClick(window_->SingleSearch()->StartButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return window_->SingleSearch()->StartButton()->isEnabled(); }));
+  ASSERT_TRUE(WaitUntil([&] { return window_->SingleSearch()->Table(2)->model()->rowCount() > 0; }));
+
+  // One line per column: "Inhalt", then the "Erweiterter Inhalt" columns; nothing further.
+  EXPECT_EQ(RowOf(0, "Adresse"),
+            (std::vector<std::string>{"Hafenstrasse 5", "20457 Hamburg", "Deutschland"}));
+  EXPECT_EQ(RowOf(1, "Adressen"), (std::vector<std::string>{"Quai 1", "Genf", ""}));
+  // The UK table has no extended columns: its one value column shows every line.
+  EXPECT_EQ(RowOf(2, "Adresse 1"), (std::vector<std::string>{"Flat 2, London"}));
+
+  fs::path pdf;
+  for (const auto& entry : fs::directory_iterator(save_.path())) {
+    if (entry.path().extension() == ".pdf") pdf = entry.path();
+  }
+  ASSERT_FALSE(pdf.empty());
+  const std::string text = PdfText(pdf);
+  for (const char* joined : {"Hafenstrasse 5,20457 Hamburg,Deutschland,", "Quai 1,Genf,", "Flat 2,London,"})
+    EXPECT_NE(text.find(joined), std::string::npos) << joined << "\n" << text;
 }
 
 }  // namespace
