@@ -22,6 +22,8 @@ constexpr std::size_t kEntryHeaderSizeV2 = 18;
 constexpr std::size_t kStreamHeaderSize = 24;
 constexpr std::uint64_t kMaxBlockSize = std::uint64_t{256} << 20;
 constexpr std::size_t kCopyChunkSize = 64 * 1024;
+// Free space an extraction leaves untouched, so that it never fills the disk to its last byte.
+constexpr std::uint64_t kFreeSpaceMargin = std::uint64_t{64} << 20;
 
 std::uint16_t LoadU16(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -68,10 +70,22 @@ class PackInput {
   std::uint64_t position_ = 0;
 };
 
-// The file being extracted. It is removed again unless the extraction reached Complete().
+// The most the entry may unpack to in the target's folder. A folder whose free space cannot be read
+// leaves the maximum as it is: writing there fails by itself.
+std::uint64_t UnpackedSizeBound(const fs::path& target, std::uint64_t maximum) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error) return maximum;
+  const std::uint64_t usable = space.available > kFreeSpaceMargin ? space.available - kFreeSpaceMargin : 0;
+  return std::min(maximum, usable);
+}
+
+// The file being extracted, holding at most `limit` bytes. It is removed again unless the extraction
+// reached Complete().
 class TargetFile {
  public:
-  explicit TargetFile(const fs::path& path) : path_(path) {}
+  TargetFile(const fs::path& path, std::uint64_t limit) : path_(path), limit_(limit) {}
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
   ~TargetFile() {
@@ -87,9 +101,12 @@ class TargetFile {
     return opened_;
   }
 
-  bool Write(const unsigned char* data, std::size_t count) {
+  // Counts every byte, so no stream outgrows the bound whatever its headers claim.
+  PackError Write(const unsigned char* data, std::size_t count) {
+    if (count > limit_ - written_) return PackError::TooLarge;
     out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(count));
-    return static_cast<bool>(out_);
+    written_ += count;
+    return out_ ? PackError::None : PackError::WriteFailed;
   }
 
   bool Complete() {
@@ -100,19 +117,20 @@ class TargetFile {
 
  private:
   fs::path path_;
+  std::uint64_t limit_;
+  std::uint64_t written_ = 0;
   std::ofstream out_;
   bool opened_ = false;
   bool complete_ = false;
 };
 
-PackError CopyPlainEntry(PackInput& in, std::uint64_t size, const fs::path& target) {
-  TargetFile out(target);
+PackError CopyPlainEntry(PackInput& in, std::uint64_t size, TargetFile& out) {
   if (!out.Open()) return PackError::WriteFailed;
   std::vector<unsigned char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(size, kCopyChunkSize)));
   for (std::uint64_t left = size; left > 0;) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
     if (!in.Read(chunk.data(), count)) return PackError::Truncated;
-    if (!out.Write(chunk.data(), count)) return PackError::WriteFailed;
+    if (const PackError error = out.Write(chunk.data(), count); error != PackError::None) return error;
     left -= count;
   }
   return out.Complete() ? PackError::None : PackError::WriteFailed;
@@ -120,7 +138,7 @@ PackError CopyPlainEntry(PackInput& in, std::uint64_t size, const fs::path& targ
 
 // A "1zlb" stream: signature, 4 unused bytes, total size, block size, then the blocks back to back.
 PackError DecodeStreamEntry(PackInput& in, std::uint64_t unpackedSize, std::uint64_t storedSize,
-                            const fs::path& target) {
+                            TargetFile& out) {
   if (storedSize < kStreamHeaderSize) return PackError::BadStream;
   // The stored size was checked against the pack's size, so this allocation is bounded by the file.
   std::vector<unsigned char> stream(static_cast<std::size_t>(storedSize));
@@ -132,7 +150,6 @@ PackError DecodeStreamEntry(PackInput& in, std::uint64_t unpackedSize, std::uint
   if (totalSize != unpackedSize) return PackError::SizeMismatch;
   if (blockSize > kMaxBlockSize || (blockSize == 0 && totalSize > 0)) return PackError::BadStream;
 
-  TargetFile out(target);
   if (!out.Open()) return PackError::WriteFailed;
   std::vector<unsigned char> block(static_cast<std::size_t>(std::min(blockSize, totalSize)));
   std::span<const unsigned char> rest = std::span<const unsigned char>(stream).subspan(kStreamHeaderSize);
@@ -143,13 +160,24 @@ PackError DecodeStreamEntry(PackInput& in, std::uint64_t unpackedSize, std::uint
       return PackError::BadStream;
     }
     rest = rest.subspan(consumed);
-    if (!out.Write(block.data(), count)) return PackError::WriteFailed;
+    if (const PackError error = out.Write(block.data(), count); error != PackError::None) return error;
     left -= count;
   }
   return out.Complete() ? PackError::None : PackError::WriteFailed;
 }
 
-PackError Extract(const fs::path& pack, std::string_view entryName, const fs::path& target) {
+PackError ExtractEntry(PackInput& in, std::uint64_t unpackedSize, std::uint64_t storedSize,
+                       const fs::path& target, std::uint64_t maximum) {
+  const std::uint64_t bound = UnpackedSizeBound(target, maximum);
+  if (unpackedSize > bound) return PackError::TooLarge;
+  TargetFile out(target, bound);
+  // Equal sizes mark a plain entry; a compressed stream never has the size of its content.
+  return storedSize == unpackedSize ? CopyPlainEntry(in, storedSize, out)
+                                    : DecodeStreamEntry(in, unpackedSize, storedSize, out);
+}
+
+PackError Extract(const fs::path& pack, std::string_view entryName, const fs::path& target,
+                  std::uint64_t maximum) {
   PackInput in;
   if (!in.Open(pack)) return PackError::CannotOpenPack;
 
@@ -173,11 +201,7 @@ PackError Extract(const fs::path& pack, std::string_view entryName, const fs::pa
     if (!in.Read(reinterpret_cast<unsigned char*>(name.data()), name.size())) return PackError::Truncated;
     if (storedSize > in.Remaining()) return PackError::Truncated;
 
-    if (name == entryName) {
-      // Equal sizes mark a plain entry; a compressed stream never has the size of its content.
-      return storedSize == unpackedSize ? CopyPlainEntry(in, storedSize, target)
-                                        : DecodeStreamEntry(in, unpackedSize, storedSize, target);
-    }
+    if (name == entryName) return ExtractEntry(in, unpackedSize, storedSize, target, maximum);
     if (!in.Skip(storedSize)) return PackError::Truncated;
   }
   return PackError::EntryMissing;
@@ -186,8 +210,13 @@ PackError Extract(const fs::path& pack, std::string_view entryName, const fs::pa
 }  // namespace
 
 PackError ExtractPackEntry(const fs::path& pack, std::string_view entryName, const fs::path& target) {
+  return ExtractPackEntry(pack, entryName, target, kMaxUnpackedSize);
+}
+
+PackError ExtractPackEntry(const fs::path& pack, std::string_view entryName, const fs::path& target,
+                           std::uint64_t maxUnpackedSize) {
   try {
-    return Extract(pack, entryName, target);
+    return Extract(pack, entryName, target, maxUnpackedSize);
   } catch (...) {
     // Only the buffers can throw (allocation); the target is already removed by then.
     return PackError::WriteFailed;
@@ -212,6 +241,8 @@ const char* PackErrorText(PackError error) {
       return "the compressed data disagrees with the entry size";
     case PackError::WriteFailed:
       return "cannot write the unpacked file";
+    case PackError::TooLarge:
+      return "the entry unpacks to more than the size limit or the free disk space";
   }
   return "unknown pack error";
 }

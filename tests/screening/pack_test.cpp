@@ -13,7 +13,9 @@
 #include "publish/brieflz_encoder.h"
 #include "publish/pack_writer.h"
 #include "screening/brieflz.h"
+#include "screening/pack_check.h"
 #include "screening/pack_reader.h"
+#include "support/pack_fixture.h"
 
 namespace vmk::screening {
 namespace {
@@ -239,10 +241,10 @@ std::string DatabaseText(std::size_t rows) {
   return text;
 }
 
-class PackTest : public testing::Test {
+class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string unique = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+    const std::string unique = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                "-" + std::to_string(std::random_device{}());
     dir_ = fs::temp_directory_path() / ("vmk-pack-test-" + unique);
     fs::create_directories(dir_);
@@ -399,6 +401,50 @@ TEST_F(PackTest, DamagedPacksFailAndLeaveNoTarget) {
   WriteFile(Pack(), good);
   ASSERT_EQ(ExtractPackEntry(Pack(), "Kesto.pak", Target()), PackError::None);
   EXPECT_EQ(ReadFile(Target()), ToString(content));
+}
+
+TEST_F(PackTest, EntriesBeyondTheSizeBoundAreTooLargeAndLeaveNoTarget) {
+  constexpr std::uint64_t kSmallMaximum = 100000;
+  const auto plainPack = [&](std::size_t size) {
+    WritePack(Pack(), PackSignature::V1, {{"Kesto.pak", std::string(size, 'y'), false}});
+    return ReadFile(Pack());
+  };
+  const struct {
+    const char* name;
+    std::string pack;
+    std::uint64_t maximum;
+    PackError expected;
+    std::string unpacked;
+  } cases[] = {
+      // Some hundred bytes declaring, and decoding to, over 1 GiB: refused before anything is written.
+      {"stream over 1 GiB", testing::RunLengthPack(kMaxUnpackedSize + 4096, std::uint64_t{256} << 20),
+       kMaxUnpackedSize, PackError::TooLarge, ""},
+      {"stream one byte over", testing::RunLengthPack(kSmallMaximum + 1, 60000), kSmallMaximum,
+       PackError::TooLarge, ""},
+      {"stream at the maximum", testing::RunLengthPack(kSmallMaximum, 60000), kSmallMaximum, PackError::None,
+       std::string(kSmallMaximum, 'x')},
+      {"plain entry one byte over", plainPack(kSmallMaximum + 1), kSmallMaximum, PackError::TooLarge, ""},
+      {"plain entry at the maximum", plainPack(kSmallMaximum), kSmallMaximum, PackError::None,
+       std::string(kSmallMaximum, 'y')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Pack(), c.pack);
+    const PackError error = c.maximum == kMaxUnpackedSize
+                                ? ExtractPackEntry(Pack(), "Kesto.pak", Target())
+                                : ExtractPackEntry(Pack(), "Kesto.pak", Target(), c.maximum);
+    EXPECT_EQ(error, c.expected) << PackErrorText(error);
+    EXPECT_EQ(fs::exists(Target()), c.expected == PackError::None);
+    EXPECT_EQ(ReadFile(Target()), c.unpacked);
+    fs::remove(Target());
+  }
+
+  // Downloaded, such a pack never replaces the installed one.
+  const std::string installed = ReadFile(Pack());
+  WriteFile(dir_ / "download.pak", cases[0].pack);
+  EXPECT_FALSE(InstallCheckedPack(dir_ / "download.pak", Pack()));
+  EXPECT_EQ(ReadFile(Pack()), installed);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(PackTest, MissingPackAndUnwritableTarget) {
