@@ -140,7 +140,8 @@ class Channel {
     return 0;
   }
 
-  // Reads one whole reply, multi-line ones included; lastLine follows every line as it arrives.
+  // Reads one whole reply, multi-line ones included, within the one timeout however many lines come;
+  // lastLine follows every line as it arrives.
   Reply ReadReply(std::chrono::milliseconds timeout, std::string& lastLine) {
     const auto deadline = SteadyClock::now() + timeout;
     for (;;) {
@@ -152,8 +153,11 @@ class Channel {
   }
 
  private:
+  // The deadline is checked before every line and every receive: a server that never pauses keeps
+  // poll from ever waiting, so poll alone would never see it pass.
   int ReadLine(SteadyClock::time_point deadline, std::string& line) {
     for (;;) {
+      if (SteadyClock::now() >= deadline) return kSmtpTimeout;
       if (TakeLine(line)) return 0;
       const Wait wait = WaitFor(socket_.fd(), POLLIN, deadline);
       if (wait == Wait::TimedOut) return kSmtpTimeout;

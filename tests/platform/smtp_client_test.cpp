@@ -24,9 +24,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Delivery { Whole, InPieces, Close, Silent };
+enum class Delivery { Whole, InPieces, Close, Silent, Endless };
 
-// One answer of the scripted server: reply text with its line ends, or closing, or silence.
+// One answer of the scripted server: reply text with its line ends, or closing, or silence, or the text
+// over and over without pause.
 struct Step {
   std::string text;
   Delivery delivery = Delivery::Whole;
@@ -104,11 +105,25 @@ class ScriptedServer {
           std::this_thread::sleep_for(10ms);
         }
         return true;
+      case Delivery::Endless:
+        SendEndlessly(connection, step.text);
+        return false;
       case Delivery::Close:
       case Delivery::Silent:
         return false;
     }
     return false;
+  }
+
+  // Until the client goes, but for 10 s at most: a client that never stops reading fails its test
+  // instead of hanging it.
+  static void SendEndlessly(int connection, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd entry{connection, POLLOUT, 0};
+      if (::poll(&entry, 1, kIdleMilliseconds) != 1) return;
+      if (::send(connection, text.data(), text.size(), MSG_NOSIGNAL) < 0) return;
+    }
   }
 
   bool ReadLine(int connection, std::string& line) {
@@ -379,6 +394,33 @@ TEST(SmtpClientTest, FailuresOfTheDialogue) {
     EXPECT_LT(MillisecondsSince(start), 1000);
     EXPECT_EQ(client.LastReply(), c.lastReply);
   }
+}
+
+// Continuation lines without pause never end a reply; the reply timeout has to end it, in the greeting
+// as in the dialogue. Lines as short as can be keep the client busier than the server, so its socket
+// never runs dry.
+TEST(SmtpClientTest, EndlessContinuationLinesEndInTheReplyTimeout) {
+  const auto flood = [](const std::string& code) {
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += code + "-\r\n";
+    return Step{lines, Delivery::Endless};
+  };
+  {
+    ScriptedServer server({flood("220")});
+    SmtpClient client(1s, 1s);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect("127.0.0.1", server.Port()));
+    EXPECT_LT(MillisecondsSince(start), 5000);
+    EXPECT_EQ(client.LastReply(), "220-");
+  }
+  std::vector<Step> script = AuthenticatedScript();
+  script[kEhlo] = flood("250");
+  ScriptedServer server(script);
+  SmtpClient client(1s, 1s);
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.Send(AuthenticatedMessage()), kSmtpTimeout);
+  EXPECT_LT(MillisecondsSince(start), 5000);
 }
 
 // A real server: the message has to arrive as a standard mail reader would read it.
