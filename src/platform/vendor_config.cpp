@@ -16,13 +16,26 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A ";" or "#" after a blank starts a comment; right after other text it belongs to the value, as in a
+// URL or a password.
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if ((line[i] == ';' || line[i] == '#') && IsBlank(line[i - 1])) return line.substr(0, i);
+  }
+  return line;
+}
+
 }  // namespace
 
 bool FindIniValue(std::string_view ini, std::string_view section, std::string_view key, std::string& value) {
   bool inSection = false;
   std::istringstream lines{std::string(ini)};
   for (std::string raw; std::getline(lines, raw);) {
-    const std::string line = Trimmed(raw);
+    const std::string line = Trimmed(WithoutComment(Trimmed(raw)));
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       inSection = text::EqualsIgnoringAsciiCase(Trimmed(line.substr(1, line.size() - 2)), section);
