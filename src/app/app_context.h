@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "screening/database_unpack.h"
 #include "screening/run_mode.h"
 #include "screening/search_state.h"
 
@@ -64,6 +65,9 @@ struct AppContext {
     int none = 0;
     exitCode.compare_exchange_strong(none, code);
   }
+
+  // The working copy the display-selection panels search while one of them is open.
+  screening::WorkingCopy selectionCopy;
 
   // Serialises the imports of master data: an import holds it for its whole run.
   std::mutex importLock;

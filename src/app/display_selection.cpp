@@ -25,10 +25,10 @@ std::string SelectionFrom(const screening::ListSchema& schema, const SelectionPa
 
 void RefreshHitReports(AppContext& context) {
   // Closing another panel may have deleted the working copy meanwhile.
-  screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
+  screening::EnsureDatabaseUnpacked(context.dataDirectory, context.selectionCopy, context.runLog,
+                                    context.dialogs);
   screening::HitReports reports = context.model.HitReports();
-  screening::SearchAllLists(context.search, screening::WorkingCopyPath(context.dataDirectory), reports,
-                            context.runLog);
+  screening::SearchAllLists(context.search, context.selectionCopy.Path(), reports, context.runLog);
   context.model.SetHitReports(reports);
 }
 
@@ -74,7 +74,8 @@ void SaveDisplaySelection(AppContext& context, ListId list) {
 void ToggleSelectionPanel(AppContext& context, ListId list) {
   SelectionPanel panel = context.model.SelectionPanels()[At(list)];
   if (!panel.open) {
-    screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
+    screening::EnsureDatabaseUnpacked(context.dataDirectory, context.selectionCopy, context.runLog,
+                                      context.dialogs);
     panel.buttonText = UiText(Ui::DisplaySelectionHide);
     panel.countVisible = false;
     panel.open = true;
@@ -87,7 +88,7 @@ void ToggleSelectionPanel(AppContext& context, ListId list) {
   panel.height = 0;
   panel.countVisible = true;
   context.model.SetSelectionPanel(At(list), panel);
-  screening::DeleteWorkingCopy(context.dataDirectory);
+  context.selectionCopy.Delete();
 }
 
 }  // namespace vmk::app

@@ -17,6 +17,7 @@ void EndProgram(const std::filesystem::path& workingDirectory, int exitCode) {
 
 void ProgramShell::End() {
   if (endProgram) endProgram();
+  context.selectionCopy.Delete();
   EndProgram(context.workingDirectory, context.exitCode);
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "app/exit_codes.h"
@@ -95,11 +94,7 @@ class CheckedCsvExport {
   CheckedCsvExport& operator=(const CheckedCsvExport&) = delete;
   void Write(const lists::ListResultEntry& entry, const std::string& date = "") { csv_.Write(entry, date); }
   // A run that stopped part-way leaves no export that could pass for a whole one.
-  void Discard() {
-    csv_.Close();
-    std::error_code ignored;
-    std::filesystem::remove(csv_.Path(), ignored);
-  }
+  void Discard() { csv_.Discard(); }
 
  private:
   void Report() { OutputNotWritten(context_, Ui::MsgCsvNotWritten, csv_.Path(), "MF1531"); }
@@ -365,8 +360,9 @@ bool StartListSearch(AppContext& context, ListSearchRunner& runner) {
 void RunListSearch(AppContext& context, ListSearchGate& gate) {
   LockButtons(context);
   Screened screened = Screened::NoDatabase;
-  if (screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs)) {
-    screening::SanctionsDatabase database(screening::WorkingCopyPath(context.dataDirectory));
+  screening::WorkingCopy copy;
+  if (screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs)) {
+    screening::SanctionsDatabase database(copy.Path());
     lists::CreateListResultTable(database);
     const bool csv = context.model.SetupPages().csvExport;
     screened = ScreenRecords(context, gate, database, csv);
@@ -375,7 +371,7 @@ void RunListSearch(AppContext& context, ListSearchGate& gate) {
       WriteReport(context, database);
     }
   }
-  screening::DeleteWorkingCopy(context.dataDirectory);
+  copy.Delete();
   switch (screened) {
     case Screened::All:
     case Screened::Aborted:

@@ -95,15 +95,15 @@ std::string ListNames(const std::vector<screening::ListId>& lists) {
 
 // Unpacks the database and searches the four lists. Returns "" when every list was searched, otherwise
 // what kept the search from happening, as the batch result line says it.
-std::string SearchTheLists(AppContext& context) {
-  if (!screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs)) {
+std::string SearchTheLists(AppContext& context, screening::WorkingCopy& copy) {
+  if (!screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs)) {
     context.search.hitCounts = {};
     context.model.SetHitReports({});
     return UiText(Ui::BatchDatabaseUnavailable);
   }
   screening::HitReports reports = context.model.HitReports();
-  const std::vector<screening::ListId> failed = screening::SearchAllLists(
-      context.search, screening::WorkingCopyPath(context.dataDirectory), reports, context.runLog);
+  const std::vector<screening::ListId> failed =
+      screening::SearchAllLists(context.search, copy.Path(), reports, context.runLog);
   for (screening::ListId list : failed)
     reports[static_cast<std::size_t>(screening::Index(list))].countLabel = UiText(Ui::HitCountNotSearched);
   context.model.SetHitReports(reports);
@@ -143,9 +143,10 @@ void RunSingleSearch(AppContext& context) {
   SingleSearchHost host(context);
   if (screening::PrepareSearch(context.search, host) != 0) return;
 
-  const std::string notDone = SearchTheLists(context);
+  screening::WorkingCopy copy;
+  const std::string notDone = SearchTheLists(context, copy);
   context.runLog.WriteRunLog("Untersuchung beendet");
-  screening::DeleteWorkingCopy(context.dataDirectory);
+  copy.Delete();
   if (!notDone.empty()) {
     EndSearchNotDone(context, notDone);
     return;

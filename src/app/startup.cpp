@@ -20,6 +20,7 @@
 #include "log/messages.h"
 #include "platform/http_download.h"
 #include "platform/path_text.h"
+#include "platform/run_files.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
 #include "text/ui_texts.h"
@@ -483,12 +484,10 @@ class Startup {
   int mailMode_ = 1;
 };
 
-// The result line without a line end, replacing an earlier file; false when it is not all on disk.
+// The result line without a line end, replacing an earlier file as a whole, so that runs finishing
+// together leave one of their lines and never a mix; false when it is not all on disk.
 bool WriteResultFile(const fs::path& file, const std::string& line) {
-  log::LineFile result;
-  if (!result.OpenEmpty(file)) return false;
-  result.Write(line);
-  return result.Close();
+  return platform::ReplaceFileContents(file, line);
 }
 
 bool TermsAccepted(const std::string& resultLine) {

@@ -1,16 +1,12 @@
 #include "lists/csv_export.h"
 
-#include "platform/unique_file.h"
 #include "text/date_mask.h"
 
 namespace vmk::lists {
 
 CsvExport::CsvExport(const std::filesystem::path& folder, const std::string& prefix,
                      const platform::Clock& clock)
-    : path_(platform::ClaimUniqueFile(
-          folder, prefix + text::FormatDate("%YYYY-%MM-%DD-%HH-%II-%SS", clock.Now()), ".csv")) {
-  file_.OpenEmpty(path_);
-}
+    : file_(folder, prefix + text::FormatDate("%YYYY-%MM-%DD-%HH-%II-%SS", clock.Now()), ".csv") {}
 
 void CsvExport::Write(const ListResultEntry& entry, const std::string& date) {
   std::string line;
@@ -18,7 +14,8 @@ void CsvExport::Write(const ListResultEntry& entry, const std::string& date) {
   for (std::size_t i = 0; i < entry.hits.size(); ++i)
     line += (i > 0 ? ";" : "") + std::to_string(entry.hits[i]);
   if (!date.empty()) line += ";" + date;
-  file_.WriteLine(line);
+  line += "\r\n";
+  file_.Write(line);
 }
 
 }  // namespace vmk::lists

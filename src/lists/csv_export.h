@@ -7,27 +7,29 @@
 #include <string>
 
 #include "lists/list_result.h"
-#include "log/line_file.h"
 #include "platform/clock.h"
+#include "platform/run_files.h"
 
 namespace vmk::lists {
 
 class CsvExport {
  public:
-  // Claims a fresh file "<prefix><%YYYY-%MM-%DD-%HH-%II-%SS>.csv" in the folder ("-2", "-3", ... when the
-  // name is taken) and opens it empty.
+  // Starts the file "<prefix><%YYYY-%MM-%DD-%HH-%II-%SS>.csv" of the folder. It is written aside and
+  // takes that name ("-2", "-3", ... when the name is taken) only when closed complete.
   CsvExport(const std::filesystem::path& folder, const std::string& prefix, const platform::Clock& clock);
 
   bool IsOpen() const { return file_.IsOpen(); }
-  const std::filesystem::path& Path() const { return path_; }
+  // The file's name once closed; before, the name it is meant to get.
+  const std::filesystem::path& Path() const { return file_.Path(); }
   // T1;T2;T3;T4;N1;N2;N3;N4, and with a date ";" and the date.
   void Write(const ListResultEntry& entry, const std::string& date = "");
-  // True when the file was open and every line reached it.
-  bool Close() { return file_.Close(); }
+  // True when every line reached the disk and the file has its name; otherwise nothing is left of it.
+  bool Close() { return file_.Publish(); }
+  // Drops the file unfinished.
+  void Discard() { file_.Discard(); }
 
  private:
-  std::filesystem::path path_;
-  log::LineFile file_;
+  platform::NewOutputFile file_;
 };
 
 }  // namespace vmk::lists

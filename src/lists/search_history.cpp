@@ -2,9 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "log/messages.h"
@@ -18,6 +16,9 @@ struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 using Connection = std::unique_ptr<sqlite3, Closer>;
+
+// Runs of other processes may hold the file for a moment; a history row waits for them.
+constexpr int kBusyTimeoutMs = 20000;
 
 constexpr const char* kColumns =
     "Datum LONG, Suche1 TEXT, Suche2 TEXT, Suche3 TEXT, Suche4 TEXT, Treffer1 CHAR(5), Treffer2 CHAR(5), "
@@ -41,7 +42,7 @@ HistoryResult Execute(const std::filesystem::path& file, const std::string& stat
   if (rc != SQLITE_OK) {
     return {HistoryResult::Stage::OpenFailed, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
   }
-  sqlite3_busy_timeout(raw, 20000);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   char* error = nullptr;
   if (sqlite3_exec(raw, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     HistoryResult result{HistoryResult::Stage::InsertFailed, error != nullptr ? error : sqlite3_errmsg(raw)};
@@ -51,6 +52,16 @@ HistoryResult Execute(const std::filesystem::path& file, const std::string& stat
   return {};
 }
 
+bool HoldsHistoryTable(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'History'", -1,
+                         &statement, nullptr) != SQLITE_OK)
+    return false;
+  const bool found = sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  return found;
+}
+
 std::string Now(const platform::Clock& clock) {
   return std::to_string(text::WallSeconds(clock.Now()));
 }
@@ -58,13 +69,18 @@ std::string Now(const platform::Clock& clock) {
 }  // namespace
 
 void CreateHistoryDatabase(const std::filesystem::path& file, log::RunLog& runLog) {
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) return;
-  std::ofstream(file, std::ios::binary);
+  // Opening creates a missing file and never empties one another run made meanwhile.
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
-  log::ExecuteLogged(raw, std::string("CREATE TABLE History (") + kColumns + ")", 0, runLog);
+  if (rc != SQLITE_OK) return;
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  // The look and the creation in one write transaction: of runs starting together exactly one creates
+  // the table. A file without it (new, or left empty by an interrupted start) gets it now.
+  if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  if (!HoldsHistoryTable(raw))
+    log::ExecuteLogged(raw, std::string("CREATE TABLE History (") + kColumns + ")", 0, runLog);
+  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 HistoryResult RecordSingleSearch(const std::filesystem::path& file, const SingleSearchRecord& record,

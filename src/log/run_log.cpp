@@ -1,5 +1,9 @@
 #include "log/run_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "log/line_file.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
 
@@ -7,10 +11,11 @@ namespace vmk::log {
 
 bool RunLog::Open(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "wb");
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  failed_ = false;
   path_ = path;
-  return file_ != nullptr;
+  return descriptor_ >= 0;
 }
 
 std::filesystem::path RunLog::Path() const {
@@ -20,13 +25,18 @@ std::filesystem::path RunLog::Path() const {
 
 void RunLog::Close() {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (descriptor_ >= 0 && ::close(descriptor_) != 0) failed_ = true;
+  descriptor_ = -1;
 }
 
 bool RunLog::IsOn() const {
   std::lock_guard lock(mutex_);
-  return file_ != nullptr;
+  return descriptor_ >= 0;
+}
+
+bool RunLog::Failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
 }
 
 void RunLog::SetStatusSink(StatusSink* sink) {
@@ -38,7 +48,7 @@ void RunLog::WriteRunLog(std::string_view text1252) {
   StatusSink* sink = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (file_ == nullptr) return;
+    if (descriptor_ < 0) return;
     const std::string line =
         text::FormatDate("%hh:%ii:%ss  Uhr / ", clock_.Now()) + text::Cp1252ToUtf8(text1252) + "\r\n";
     WriteLocked(line);
@@ -50,13 +60,12 @@ void RunLog::WriteRunLog(std::string_view text1252) {
 
 void RunLog::WriteRaw(std::string_view text1252) {
   std::lock_guard lock(mutex_);
-  if (file_ == nullptr) return;
+  if (descriptor_ < 0) return;
   WriteLocked(text::Cp1252ToUtf8(text1252) + "\r\n");
 }
 
 void RunLog::WriteLocked(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  std::fflush(file_);
+  if (!AppendWholeLine(descriptor_, bytes)) failed_ = true;
 }
 
 }  // namespace vmk::log

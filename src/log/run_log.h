@@ -2,7 +2,6 @@
 // of the main window. Outside log mode every write does nothing.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -26,11 +25,14 @@ class RunLog {
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
 
-  // Log mode on: creates the file empty and keeps it open. False when it cannot be created.
+  // Log mode on: creates the file empty and keeps it open. False when it cannot be created. Other runs
+  // may write the same file meanwhile: each line goes to its end in one piece.
   bool Open(const std::filesystem::path& path);
   // Log mode off for the rest of the run.
   void Close();
   bool IsOn() const;
+  // Whether a line since opening did not reach the file (a full disk).
+  bool Failed() const;
   // The file of the log mode (empty before it was opened).
   std::filesystem::path Path() const;
   void SetStatusSink(StatusSink* sink);
@@ -45,7 +47,8 @@ class RunLog {
   void WriteLocked(std::string_view bytes);
   const platform::Clock& clock_;
   mutable std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
+  bool failed_ = false;
   std::filesystem::path path_;
   StatusSink* sink_ = nullptr;
 };

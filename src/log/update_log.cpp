@@ -9,8 +9,7 @@ void WriteUpdateLog(const std::filesystem::path& dataDirectory, std::string_view
                     const platform::Clock& clock) {
   LineFile file;
   if (!file.OpenAppend(dataDirectory / "VMK.log")) return;
-  file.Write(text::FormatDate("%dd.%mm.%yyyy | %hh:%ii:%ss ", clock.Now()));
-  file.WriteLine(text1252);
+  file.WriteLine(text::FormatDate("%dd.%mm.%yyyy | %hh:%ii:%ss ", clock.Now()) + std::string(text1252));
 }
 
 }  // namespace vmk::log

@@ -1,12 +1,14 @@
 #include "platform/http_download.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <system_error>
+
+#include "platform/run_files.h"
 
 namespace vmk::platform {
 
@@ -32,15 +34,14 @@ struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
-// A file of a unique name beside the target, removed again unless it was renamed.
+// A temporary of this run beside the target, removed again unless it was renamed.
 class PartFile {
  public:
   explicit PartFile(const fs::path& target) {
-    std::string pattern = target.string() + ".XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
+    const fs::path temporary = TemporaryPathFor(target);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) return;
-    ::fchmod(descriptor, 0644);  // as a file the program created itself, not mkstemp's private 0600
-    path_ = pattern;
+    path_ = temporary;
     out_ = ::fdopen(descriptor, "wb");
     if (out_ == nullptr) ::close(descriptor);
   }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "reports/file_replace.h"
+#include "platform/run_files.h"
 #include "reports/pdf_file_writer.h"
 #include "reports/pdf_fonts.h"
 #include "reports/pdf_images.h"
@@ -407,7 +407,7 @@ struct PdfDocument::State {
     contents.outline = outline;
     contents.producer = "Veldmark";
     contents.created = std::time(nullptr);
-    return ReplaceFileContents(target, WritePdfFile(contents));
+    return platform::ReplaceFileContents(target, WritePdfFile(contents));
   }
 };
 

@@ -1,9 +1,8 @@
 #include "reports/report_parts.h"
 
-#include <system_error>
 #include <vector>
 
-#include "platform/unique_file.h"
+#include "platform/run_files.h"
 #include "reports/pdf_document.h"
 #include "text/date_mask.h"
 #include "text/ui_texts.h"
@@ -12,10 +11,6 @@ namespace vmk::reports {
 
 using text::Ui;
 using text::UiText;
-
-std::filesystem::path ClaimReportPath(const std::filesystem::path& folder, const std::string& stem) {
-  return platform::ClaimUniqueFile(folder, stem, ".pdf");
-}
 
 std::string PhoneticModeText(int mode) {
   switch (mode) {
@@ -117,14 +112,14 @@ void ReportParts::DatabaseInformation(int number, const std::array<std::string, 
 
 WrittenReport ReportParts::Save(const std::filesystem::path& folder, const std::string& prefix) {
   const std::string stem = prefix + text::FormatDate("%YYYY-%MM-%DD-%HH-%II-%SS", clock_.Now());
-  WrittenReport written{ClaimReportPath(folder, stem), false};
+  WrittenReport written{folder / (stem + ".pdf"), false};
   Log("Schreibe PDF Datei");
-  written.saved = pdf_.Save(written.path);
-  std::error_code ignored;
-  if (!written.saved && std::filesystem::file_size(written.path, ignored) == 0) {
-    std::filesystem::remove(written.path, ignored);  // the claimed name stays free
-  }
-  return written;
+  // Written aside first: a report name on disk always stands for a whole report.
+  const std::filesystem::path temporary = platform::TemporaryPathFor(written.path);
+  if (!pdf_.Save(temporary)) return written;
+  const std::filesystem::path published = platform::PublishUnderFreeName(temporary, folder, stem, ".pdf");
+  if (published.empty()) return written;
+  return {published, true};
 }
 
 }  // namespace vmk::reports

@@ -14,13 +14,9 @@ namespace vmk::reports {
 class PdfDocument;
 
 struct WrittenReport {
-  std::filesystem::path path;  // the path built for the report, also when saving failed
+  std::filesystem::path path;  // the report written, or when saving failed the name it was meant to get
   bool saved = false;
 };
-
-// The first free name of the stem in the folder, claimed by creating it empty, so that no other report
-// can take it meanwhile. When the folder cannot be written, the plain name.
-std::filesystem::path ClaimReportPath(const std::filesystem::path& folder, const std::string& stem);
 
 // Writes the shared parts into a report document. The document, clock and log outlive the object.
 class ReportParts {
@@ -41,7 +37,8 @@ class ReportParts {
   // The date of every list; with hit counts, each list's count of the single search beside it.
   void DatabaseInformation(int number, const std::array<std::string, 4>& listDateLabels,
                            const std::array<int, 4>* hitCounts = nullptr);
-  // Saves as prefix + the moment of saving + ".pdf" in the folder, made unique through ClaimReportPath.
+  // Saves as prefix + the moment of saving + ".pdf" in the folder, or under the first free name
+  // "-2", "-3", ... of that stem; never over another report.
   WrittenReport Save(const std::filesystem::path& folder, const std::string& prefix);
 
   // The distance of the lines in the chapters before the hit reports: the line break between two label

@@ -1,12 +1,12 @@
 #include "screening/pack_check.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
 #include <system_error>
 
+#include "platform/run_files.h"
 #include "screening/pack_reader.h"
 #include "screening/sanctions_db.h"
 
@@ -28,8 +28,7 @@ bool HoldsTheListTables(const std::filesystem::path& database) {
 }  // namespace
 
 bool IsUsablePack(const std::filesystem::path& pack) {
-  const std::filesystem::path probe =
-      pack.parent_path() / (pack.filename().string() + ".check." + std::to_string(::getpid()));
+  const std::filesystem::path probe = platform::TemporaryPathFor(pack);
   const bool usable =
       ExtractPackEntry(pack, kPackEntryName, probe) == PackError::None && HoldsTheListTables(probe);
   std::error_code ignored;

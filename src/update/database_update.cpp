@@ -6,6 +6,7 @@
 #include "log/messages.h"
 #include "log/update_log.h"
 #include "platform/path_text.h"
+#include "platform/run_files.h"
 #include "screening/database_unpack.h"
 #include "screening/pack_check.h"
 #include "screening/sanctions_db.h"
@@ -140,7 +141,8 @@ void Report(UpdateContext& context, const std::string& result) {
 // The new pack goes to a name of its own and replaces the installed one only after its check.
 std::string UpdatePack(UpdateContext& context, std::array<std::string, 4>& installedDates) {
   const fs::path pack = context.dataDirectory / screening::kPackName;
-  const fs::path downloaded = context.dataDirectory / (std::string(screening::kPackName) + ".download");
+  // A name of this run's own: an update running in another process at the same time has its own.
+  const fs::path downloaded = platform::TemporaryPathFor(pack);
   Download(context, "/kepdata/KE2DBpak.bin", downloaded);
   if (IsMissingOrEmpty(downloaded) || !screening::InstallCheckedPack(downloaded, pack)) {
     Remove(downloaded);
@@ -184,10 +186,11 @@ std::string LoadInformationText(UpdateContext& context) {
 }
 
 std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& context) {
-  screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
+  screening::WorkingCopy copy;
+  screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs);
   std::optional<std::array<std::string, 4>> dates;
   {
-    screening::SanctionsDatabase database(screening::WorkingCopyPath(context.dataDirectory));
+    screening::SanctionsDatabase database(copy.Path());
     if (!database.IsOpen()) {
       log::ShowMessage(context.dialogs, database.LastError(), "-1", "MF348", "16");
     } else {
@@ -203,7 +206,7 @@ std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& cont
       }
     }
   }
-  screening::DeleteWorkingCopy(context.dataDirectory);
+  copy.Delete();
   return dates;
 }
 

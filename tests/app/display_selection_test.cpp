@@ -29,7 +29,7 @@ class DisplaySelectionTest : public ::testing::Test {
   void TearDown() override { unsetenv("VELDMARK_ROOT"); }
 
   SelectionPanel Panel(ListId list) const { return model_.SelectionPanels()[static_cast<std::size_t>(list)]; }
-  bool WorkingCopy() const { return std::filesystem::exists(dir_ / "KESTO.adb"); }
+  bool WorkingCopy() const { return context_.selectionCopy.IsThere(); }
 
   testing::TempDir root_, dir_;
   testing::FakeClock clock_;

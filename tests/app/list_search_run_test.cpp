@@ -86,6 +86,11 @@ class ListSearchRunTest : public ::testing::Test {
     std::sort(files.begin(), files.end());
     return files;
   }
+  bool HoldsAWorkingCopy() const {
+    for (const auto& entry : fs::directory_iterator(data_.path()))
+      if (entry.path().filename().string().starts_with(screening::kWorkingCopyName)) return true;
+    return false;
+  }
   std::vector<std::string> HistoryRows() const {
     std::vector<std::string> rows;
     sqlite3* db = nullptr;
@@ -142,7 +147,7 @@ TEST_F(ListSearchRunTest, EveryRecordScreenedExportedShownAndReported) {
   EXPECT_EQ(HistoryRows(), std::vector<std::string>{"Listensuche|" + reports[0].string()});
   // The store is emptied, the working copy gone, the window ready for the next run.
   EXPECT_EQ(StoredRecords(), 0);
-  EXPECT_FALSE(fs::exists(screening::WorkingCopyPath(data_.path())));
+  EXPECT_FALSE(HoldsAWorkingCopy());
   EXPECT_TRUE(model_.StartButtonEnabled());
   EXPECT_TRUE(model_.ListSearchPage().startButtonEnabled);
   EXPECT_EQ(model_.SearchFields(), (std::array<std::string, 4>{}));
@@ -160,8 +165,9 @@ TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
     model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
     Run();
     // The same queries by hand on a fresh working copy.
-    screening::EnsureDatabaseUnpacked(data_.path(), runLog_, dialogs_);
-    screening::SanctionsDatabase database(screening::WorkingCopyPath(data_.path()));
+    screening::WorkingCopy copy;
+    screening::EnsureDatabaseUnpacked(data_.path(), copy, runLog_, dialogs_);
+    screening::SanctionsDatabase database(copy.Path());
     std::vector<std::string> expected;
     for (const auto& terms : records) {
       screening::SearchState state = search_;
@@ -181,7 +187,6 @@ TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
     const auto all = SavedFiles("VMK_LS_All_");
     EXPECT_EQ(Lines(ReadFile(all.back())), expected);
     for (const auto& file : all) fs::remove(file);
-    screening::DeleteWorkingCopy(data_.path());
   }
 }
 
@@ -289,7 +294,7 @@ TEST_F(ListSearchRunTest, RunThatCannotSearchTheListsLeavesNoResultAndKeepsTheRe
     EXPECT_TRUE(SavedFiles("KESTO_LS_").empty());
     EXPECT_TRUE(HistoryRows().empty());
     EXPECT_EQ(StoredRecords(), 2);
-    EXPECT_FALSE(fs::exists(screening::WorkingCopyPath(data_.path())));
+    EXPECT_FALSE(HoldsAWorkingCopy());
     EXPECT_TRUE(model_.ListSearchPage().startButtonEnabled);
     fs::remove(program_ / lists::kMasterStoreFile);
   }

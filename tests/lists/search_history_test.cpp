@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -93,6 +95,48 @@ TEST_F(HistoryTest, FailuresSayWhereTheyHappened) {
   const HistoryResult result = RecordListSearch(other / "Historie.sqlite", "", "Listensuche", clock_);
   EXPECT_EQ(result.stage, HistoryResult::Stage::InsertFailed);
   EXPECT_EQ(result.error, "no such table: History");
+}
+
+// Runs started together on a new installation all create the history; none may empty the file another
+// made, and every one of them must find the table afterwards.
+TEST(HistoryCreation, RunsStartingTogetherAllKeepTheirRows) {
+  constexpr int kRuns = 6;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const std::filesystem::path file = dir / "Historie.sqlite";
+    std::vector<pid_t> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        FakeClock clock;
+        log::RunLog runLog(clock);
+        CreateHistoryDatabase(file, runLog);
+        _exit(RecordListSearch(file, "", "Lauf " + std::to_string(run), clock).Ok() ? 0 : 1);
+      }
+      runs.push_back(child);
+    }
+    for (pid_t child : runs) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Rows(file).size(), static_cast<std::size_t>(kRuns));
+  }
+}
+
+// An interrupted first start leaves the file without its table; the next start gives it the table,
+// which loses nothing: the file held nothing.
+TEST(HistoryCreation, AFileWithoutTheTableGetsItAtTheNextStart) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "Historie.sqlite";
+  testing::WriteFile(file, "");
+  FakeClock clock;
+  log::RunLog runLog(clock);
+  CreateHistoryDatabase(file, runLog);
+  EXPECT_TRUE(RecordListSearch(file, "", "Listensuche", clock).Ok());
+  EXPECT_EQ(Rows(file).size(), 1u);
 }
 
 }  // namespace

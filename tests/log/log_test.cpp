@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
 
 #include "log/line_file.h"
 #include "log/messages.h"
@@ -90,6 +94,69 @@ TEST(LineFile, ParameterAndBatchLogsKeepEightBitText) {
   WriteBatchLog(batch, "0;0;Keine Pdf Datei erzeugt;0");
   batch.Close();
   EXPECT_EQ(ReadFile(dir / "EBatchLog.txt"), "09:00:00\r\n0;0;Keine Pdf Datei erzeugt;0\r\n");
+}
+
+// Several runs write the logs of one installation at once: the batch log, the update log and the run
+// log, which each run empties as it starts. Whatever the order, every line stays whole.
+TEST(LineFile, LinesOfRunsWritingTogetherNeverTearOrMerge) {
+  TempDir dir;
+  constexpr int kRuns = 4, kLines = 200;
+  const std::string padding(2000, 'x');
+  std::vector<pid_t> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FakeClock clock;
+      RunLog runLog(clock);
+      runLog.Open(dir / "RunLog.txt");
+      LineFile batch;
+      batch.OpenAppend(dir / "EBatchLog.txt");
+      for (int line = 0; line < kLines; ++line) {
+        const std::string text = "run " + std::to_string(run) + " line " + std::to_string(line) + " " + padding;
+        WriteBatchLog(batch, text);
+        runLog.WriteRunLog(text);
+        WriteUpdateLog(dir.path(), text, clock);
+      }
+      _exit(batch.Close() ? 0 : 1);
+    }
+    runs.push_back(child);
+  }
+  for (pid_t child : runs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::regex line("(09:05:07  Uhr / |11.12.2026 \\| 09:05:07 )?run [0-3] line [0-9]+ x{2000}");
+  for (const char* file : {"EBatchLog.txt", "VMK.log", "RunLog.txt"}) {
+    SCOPED_TRACE(file);
+    const std::string text = ReadFile(dir / file);
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    std::size_t lines = 0;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 2, ++lines) {
+      end = text.find("\r\n", start);
+      ASSERT_TRUE(std::regex_match(text.substr(start, end - start), line)) << text.substr(start, 80);
+    }
+    if (std::string(file) != "RunLog.txt") {
+      EXPECT_EQ(lines, std::size_t{kRuns * kLines});
+    }
+  }
+}
+
+// A full disk: the logs say that their lines did not reach the file.
+TEST(LineFile, AFullDiskIsNoticed) {
+  LineFile batch;
+  ASSERT_TRUE(batch.OpenAppend("/dev/full"));
+  WriteBatchLog(batch, "0;0;Keine Pdf Datei erzeugt;0");
+  EXPECT_TRUE(batch.Failed());
+  EXPECT_FALSE(batch.Close());
+
+  FakeClock clock;
+  RunLog runLog(clock);
+  ASSERT_TRUE(runLog.Open("/dev/full"));
+  EXPECT_FALSE(runLog.Failed());
+  runLog.WriteRunLog("Entpacke KE2DB.pak");
+  EXPECT_TRUE(runLog.Failed());
 }
 
 TEST(ShowMessage, TitleComesFromTheLevelAndTheCodeFollowsOnItsOwnLine) {

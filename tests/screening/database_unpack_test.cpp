@@ -27,7 +27,11 @@ class UnpackTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(runLog_.Open(logDir_ / "RunLog.txt")); }
 
-  bool Unpack() { return EnsureDatabaseUnpacked(dir_.path(), runLog_, dialogs_); }
+  bool Unpack(WorkingCopy& copy) { return EnsureDatabaseUnpacked(dir_.path(), copy, runLog_, dialogs_); }
+  bool Unpack() {
+    WorkingCopy copy;
+    return Unpack(copy);
+  }
   std::string Log() {
     runLog_.Close();
     return ReadFile(logDir_ / "RunLog.txt");
@@ -47,31 +51,65 @@ TEST_F(UnpackTest, BothSignaturesStoredOrCompressedGiveAWorkingDatabase) {
     for (bool compress : {false, true}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(signature)) + (compress ? " compressed" : " stored"));
       testing::WriteDatabasePack(dir_.path(), data, signature, compress);
-      ASSERT_TRUE(Unpack());
-      SanctionsDatabase database(WorkingCopyPath(dir_.path()));
-      ASSERT_TRUE(database.IsOpen());
-      EXPECT_EQ(ReadListDates(database)[3], "04.01.2026");
-      DeleteWorkingCopy(dir_.path());
+      WorkingCopy copy;
+      ASSERT_TRUE(Unpack(copy));
+      {
+        SanctionsDatabase database(copy.Path());
+        ASSERT_TRUE(database.IsOpen());
+        EXPECT_EQ(ReadListDates(database)[3], "04.01.2026");
+      }
+      copy.Delete();
       EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"KE2DB.pak"});
     }
   }
   EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
-TEST_F(UnpackTest, ANonEmptyWorkingCopyIsUsedUnchanged) {
-  WriteFile(dir_ / "KESTO.adb", "left over");
-  EXPECT_TRUE(Unpack());
-  EXPECT_EQ(ReadFile(dir_ / "KESTO.adb"), "left over");
-  EXPECT_EQ(Log(), "09:05:07  Uhr / Entpacke KE2DB.pak\r\n09:05:07  Uhr / KE2DB bereits entpackt\r\n");
+std::string DateOfEU(const WorkingCopy& copy) {
+  SanctionsDatabase database(copy.Path());
+  return ReadListDates(database)[0];
 }
 
-TEST_F(UnpackTest, AnEmptyWorkingCopyIsReplaced) {
+// A use keeps its own copy: a second use unpacks its own, so the first can delete its copy, or the
+// pack be replaced, without the other noticing. A copy a use already holds is taken again as it is.
+TEST_F(UnpackTest, EveryUseHasACopyOfItsOwn) {
   publish::SanctionsData data;
+  data.dates = {"01.01.2026", "", "", ""};
   testing::WriteDatabasePack(dir_.path(), data);
-  WriteFile(dir_ / "KESTO.adb", "");
-  EXPECT_TRUE(Unpack());
-  EXPECT_GT(std::filesystem::file_size(dir_ / "KESTO.adb"), 0u);
-  EXPECT_EQ(Log(), "09:05:07  Uhr / Entpacke KE2DB.pak\r\n");
+  WriteFile(dir_ / "KESTO.adb", "the copy of an earlier version, never read");
+  WorkingCopy first, second;
+  ASSERT_TRUE(Unpack(first));
+  ASSERT_TRUE(Unpack(first));
+  ASSERT_TRUE(Unpack(second));
+  EXPECT_NE(first.Path(), second.Path());
+  EXPECT_EQ(first.Path().parent_path(), dir_.path());
+
+  data.dates[0] = "02.02.2026";
+  testing::WriteDatabasePack(dir_.path(), data);
+  first.Delete();
+  EXPECT_EQ(DateOfEU(second), "01.01.2026");
+  WorkingCopy third;
+  ASSERT_TRUE(Unpack(third));
+  EXPECT_EQ(DateOfEU(third), "02.02.2026");
+  second = std::move(third);
+  EXPECT_EQ(DateOfEU(second), "02.02.2026");
+  EXPECT_EQ(FilesIn(dir_.path()).size(), 3u) << "the pack, KESTO.adb and one copy";
+
+  EXPECT_EQ(Log(),
+            "09:05:07  Uhr / Entpacke KE2DB.pak\r\n"
+            "09:05:07  Uhr / Entpacke KE2DB.pak\r\n09:05:07  Uhr / KE2DB bereits entpackt\r\n"
+            "09:05:07  Uhr / Entpacke KE2DB.pak\r\n09:05:07  Uhr / Entpacke KE2DB.pak\r\n");
+}
+
+// Whatever a use left beside its copy (the database's journal) goes with it.
+TEST_F(UnpackTest, DeletingACopyLeavesNothingOfIt) {
+  testing::WriteDatabasePack(dir_.path(), publish::SanctionsData{});
+  {
+    WorkingCopy copy;
+    ASSERT_TRUE(Unpack(copy));
+    WriteFile(copy.Path().string() + "-journal", "journal");
+  }
+  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"KE2DB.pak"});
 }
 
 TEST_F(UnpackTest, DamagedPacksEndInEntpackFehlerAndNoWorkingCopy) {
@@ -105,23 +143,10 @@ TEST_F(UnpackTest, DamagedPacksEndInEntpackFehlerAndNoWorkingCopy) {
   }
 }
 
-// The unpacked copy cannot take its name while a folder stands there: that is a failed unpacking, not a
-// working copy, and the copy under its temporary name is gone again.
-TEST_F(UnpackTest, ACopyThatCannotTakeItsNameIsEntpackFehler) {
-  testing::WriteDatabasePack(dir_.path(), publish::SanctionsData{});
-  std::filesystem::create_directory(dir_ / "KESTO.adb");
-  WriteFile(dir_ / "KESTO.adb" / "inside", "x");
-  EXPECT_FALSE(Unpack());
-  ASSERT_EQ(dialogs_.boxes.size(), 1u);
-  EXPECT_EQ(dialogs_.boxes[0].text, "Entpack Fehler");
-  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"KE2DB.pak", "KESTO.adb"}));
-  EXPECT_EQ(ReadFile(dir_ / "KESTO.adb" / "inside"), "x");
-}
-
 TEST_F(UnpackTest, PackWithoutTheDatabaseEntryFails) {
   publish::WritePack(dir_ / "KE2DB.pak", publish::PackSignature::V1, {{"kesto.pak", "data", false}});
   EXPECT_FALSE(Unpack());
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "KESTO.adb"));
+  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"KE2DB.pak"});
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ std::string LatestReport(const std::string& folder) {
 
 // The list dates of the database, as the window shows them and the reports print them.
 void ShowListDates(vmk::app::AppContext& context) {
-  vmk::screening::EnsureDatabaseUnpacked(context.dataDirectory, context.runLog, context.dialogs);
-  vmk::screening::SanctionsDatabase database(vmk::screening::WorkingCopyPath(context.dataDirectory));
+  vmk::screening::WorkingCopy copy;
+  vmk::screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs);
+  vmk::screening::SanctionsDatabase database(copy.Path());
   context.model.SetListDates(vmk::screening::ReadListDates(database));
-  vmk::screening::DeleteWorkingCopy(context.dataDirectory);
 }
 
 void SearchInEveryMode(vmk::app::AppContext& context, const std::array<std::string, 4>& terms) {
