@@ -69,7 +69,9 @@ void Import(AppContext& context, const std::string& file1252, bool unattended) {
       [&](long long line, long long total) { ShowProgress(context, line, total); },
       [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
   ShowImportWindow(context, false);
-  // Unattended runs write the box to stderr and their log.
+  // Unattended runs write the boxes to stderr and their log.
+  const std::string skipped = OverlongLinesNotice(result.firstOverlongLines, result.overlongLines);
+  if (!skipped.empty()) log::ShowMessage(context.dialogs, skipped, "-1", "MF1073", "16");
   const std::string notice =
       ReplacedCharactersNotice(result.recordsWithReplacedCharacters, result.recordsWithoutLatinForm);
   if (!notice.empty()) {
@@ -100,6 +102,19 @@ std::string ReplacedCharactersNotice(long long records, long long withoutLatinFo
   if (withoutLatinForm > 0)
     notice += "\r" + UiText(Ui::MsgImportRecordsWithoutLatinForm) + " " + std::to_string(withoutLatinForm);
   return notice + "\r" + UiText(Ui::MsgImportCharactersReplacedBy);
+}
+
+std::string OverlongLinesNotice(const std::vector<long long>& listedLines, long long count) {
+  std::string notice;
+  for (const long long line : listedLines) {
+    if (!notice.empty()) notice += "\r";
+    notice += UiText(Ui::MsgImportLine) + " " + std::to_string(line) + " " +
+              UiText(Ui::MsgImportLineExceeds) + " " + std::to_string(lists::kMaxImportLineLength) + " " +
+              UiText(Ui::MsgImportLineSkipped);
+  }
+  const long long more = count - static_cast<long long>(listedLines.size());
+  if (more > 0) notice += "\r" + UiText(Ui::MsgImportMoreLinesSkipped) + " " + std::to_string(more);
+  return notice;
 }
 
 void ImportMasterData(AppContext& context, const std::optional<std::string>& unattendedFile) {

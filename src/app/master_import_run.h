@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 
@@ -18,6 +19,10 @@ std::string ImportStatusText(long long line, long long total);
 // The notice after the import of a UTF-8 file whose records held characters Windows-1252 lacks: how many
 // records, and how many of them held a character without a Latin form; "" when no record did.
 std::string ReplacedCharactersNotice(long long records, long long withoutLatinForm);
+
+// The box after an import that skipped lines longer than the maximum: "Zeile 17 übersteigt 65536 Zeichen
+// und wurde übersprungen" for each listed line, and how many more were skipped; "" when none was.
+std::string OverlongLinesNotice(const std::vector<long long>& listedLines, long long count);
 
 // Imports the chosen file (interactive, unattended file empty) or the given one in the unattended format
 // with the ID first, holding context.importLock the whole time. It reaches the window only through the

@@ -57,53 +57,6 @@ const char* FindLineEnd(const char* p, const char* stop) {
   return p;
 }
 
-// Reads lines in fixed chunks: memory stays at one chunk plus the longest line. CR, LF and CR LF each
-// end a line, also when the pair is split between two chunks. A read error counts as the end of the file.
-class LineReader {
- public:
-  explicit LineReader(std::FILE* file) : file_(file), buffer_(kReadChunk) {}
-
-  bool Next(std::string& line) {
-    line.clear();
-    bool any = false;
-    while (true) {
-      if (pos_ == end_ && !Refill()) break;
-      if (afterCarriageReturn_) {
-        afterCarriageReturn_ = false;
-        if (buffer_[pos_] == '\n') {  // the LF of a CR LF pair ends no further line
-          ++pos_;
-          continue;
-        }
-      }
-      any = true;
-      const char* start = buffer_.data() + pos_;
-      const char* stop = buffer_.data() + end_;
-      const char* lineEnd = FindLineEnd(start, stop);
-      line.append(start, lineEnd);
-      if (lineEnd != stop) {
-        afterCarriageReturn_ = *lineEnd == '\r';
-        pos_ += static_cast<std::size_t>(lineEnd - start) + 1;
-        return true;
-      }
-      pos_ = end_;
-    }
-    // The last line without a line end.
-    return any;
-  }
-
- private:
-  bool Refill() {
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    pos_ = 0;
-    return end_ > 0;
-  }
-
-  std::FILE* file_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0, end_ = 0;
-  bool afterCarriageReturn_ = false;
-};
-
 struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -257,12 +210,65 @@ void FoldLine(std::string& line, ImportResult& result) {
   if (count.unknown > 0) ++result.recordsWithoutLatinForm;
 }
 
+// The line was counted in linesRead already, which is so its number.
+void NoteOverlongLine(ImportResult& result) {
+  if (result.firstOverlongLines.size() < kListedOverlongLines)
+    result.firstOverlongLines.push_back(result.linesRead);
+  ++result.overlongLines;
+}
+
 void ReportStoreError(const StoreWriter& store, ImportResult& result, const RejectedLine& rejected) {
   result.storeError = store.Error();
   if (rejected) rejected(result.storeError);
 }
 
 }  // namespace
+
+ImportLineReader::ImportLineReader(std::FILE* file, std::size_t maxLength)
+    : file_(file), maxLength_(maxLength), buffer_(kReadChunk) {}
+
+bool ImportLineReader::Next(std::string& line) {
+  line.clear();
+  overlong_ = false;
+  bool any = false;
+  while (true) {
+    if (pos_ == end_ && !Refill()) break;
+    if (afterCarriageReturn_) {
+      afterCarriageReturn_ = false;
+      if (buffer_[pos_] == '\n') {  // the LF of a CR LF pair ends no further line
+        ++pos_;
+        continue;
+      }
+    }
+    any = true;
+    const char* start = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* lineEnd = FindLineEnd(start, stop);
+    Keep(start, lineEnd, line);
+    if (lineEnd != stop) {
+      afterCarriageReturn_ = *lineEnd == '\r';
+      pos_ += static_cast<std::size_t>(lineEnd - start) + 1;
+      return true;
+    }
+    pos_ = end_;
+  }
+  // The last line without a line end.
+  return any;
+}
+
+bool ImportLineReader::Refill() {
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  pos_ = 0;
+  return end_ > 0;
+}
+
+// Appends what still fits up to the maximum; bytes beyond it only mark the line as overlong.
+void ImportLineReader::Keep(const char* start, const char* end, std::string& line) {
+  const auto count = static_cast<std::size_t>(end - start);
+  const std::size_t room = maxLength_ - line.size();
+  if (count > room) overlong_ = true;
+  line.append(start, std::min(count, room));
+}
 
 std::string CleanImportLine(std::string_view line) {
   std::string cleaned;
@@ -322,16 +328,20 @@ ImportResult ImportMasterFile(const fs::path& programDirectory, const fs::path& 
   result.fileOpened = static_cast<bool>(in);
   if (in) {
     if (shape.byteOrderMark) std::fseek(in.get(), static_cast<long>(kByteOrderMark.size()), SEEK_SET);
-    LineReader reader(in.get());
+    ImportLineReader reader(in.get());
     std::string line, cleaned;
     while (reader.Next(line)) {
-      if (shape.utf8) FoldLine(line, result);
-      CleanInto(line, cleaned);
-      if (!store.Insert(SplitInPlace(cleaned, unattended), text::WallSeconds(clock.Now()))) {
-        ++result.rejected;
-        if (rejected) rejected(store.Error());
-      }
       ++result.linesRead;
+      if (reader.Overlong()) {
+        NoteOverlongLine(result);
+      } else {
+        if (shape.utf8) FoldLine(line, result);
+        CleanInto(line, cleaned);
+        if (!store.Insert(SplitInPlace(cleaned, unattended), text::WallSeconds(clock.Now()))) {
+          ++result.rejected;
+          if (rejected) rejected(store.Error());
+        }
+      }
       if (progress) progress(result.linesRead, result.total);
       if (result.linesRead % kLinesPerTransaction == 0 && !store.CommitAndBegin())
         ReportStoreError(store, result, rejected);

@@ -259,6 +259,11 @@ constexpr Row kRows[] = {
      "Diese Zeichen wurden durch ihre nächste lateinische Form ersetzt, Zeichen ohne eine solche durch "
      "ein Leerzeichen."},
     {Ui::MsgImportRecordsWithoutLatinForm, "Davon Datensätze mit Zeichen ohne lateinische Form:"},
+    // "Zeile 17 übersteigt 65536 Zeichen und wurde übersprungen", the numbers put in by the caller.
+    {Ui::MsgImportLine, "Zeile"},
+    {Ui::MsgImportLineExceeds, "übersteigt"},
+    {Ui::MsgImportLineSkipped, "Zeichen und wurde übersprungen"},
+    {Ui::MsgImportMoreLinesSkipped, "Weitere übersprungene Zeilen:"},
 
     // List search
     {Ui::ProgressProcessed, "Bearbeitet :"},

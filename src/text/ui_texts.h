@@ -243,6 +243,10 @@ enum class Ui {
   MsgImportRecordsWithReplacedCharacters,
   MsgImportCharactersReplacedBy,
   MsgImportRecordsWithoutLatinForm,
+  MsgImportLine,
+  MsgImportLineExceeds,
+  MsgImportLineSkipped,
+  MsgImportMoreLinesSkipped,
 
   // List search
   ProgressProcessed,

@@ -160,6 +160,48 @@ TEST_F(MasterImportRunTest, ARefusedLineShowsMF1072AndTheImportGoesOn) {
   EXPECT_EQ(StoredRecords(), 2);
 }
 
+TEST_F(MasterImportRunTest, LinesTooLongToImportAreNamedInOneBoxAndTheImportGoesOn) {
+  const std::filesystem::path file = inputDir_ / "kunden.csv";
+  const std::string tooLong(lists::kMaxImportLineLength + 1, 'x');
+  WriteFile(file, "A\n" + std::string(3 << 20, 'x') + "\nB\n" + tooLong + "\nC\n");
+  dialogs_.chosenFile = file.string();
+
+  ImportMasterData(context_, std::nullopt);
+
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].title, "FEHLER");
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            Win1252("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen\r"
+                    "Zeile 4 übersteigt 65536 Zeichen und wurde übersprungen\nMF1073"));
+  EXPECT_EQ(dialogs_.boxes[0].icon, platform::kIconStop);
+  EXPECT_EQ(StoredRecords(), 3);
+
+  // Unattended, the box goes to stderr and the log of the run.
+  WriteFile(file, "K1;A\nK2;" + tooLong + "\n");
+  std::ostringstream err;
+  std::vector<std::string> logged;
+  platform::HeadlessDialogs headless(err, [&](const std::string& line) { logged.push_back(line); });
+  AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
+                        settings_, clock_,  dataDir_.path(), workDir_.path()};
+  unattended.programDirectory = programDir_.path();
+  ImportMasterData(unattended, file.string());
+  EXPECT_NE(err.str().find("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen"), std::string::npos)
+      << err.str();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(Win1252("Zeile 2 übersteigt 65536 Zeichen")), std::string::npos);
+  EXPECT_EQ(StoredRecords(), 1);
+}
+
+TEST(OverlongLinesNoticeTest, NamesTheListedLinesAndCountsTheRest) {
+  EXPECT_EQ(OverlongLinesNotice({}, 0), "");
+  EXPECT_EQ(OverlongLinesNotice({17}, 1),
+            Win1252("Zeile 17 übersteigt 65536 Zeichen und wurde übersprungen"));
+  EXPECT_EQ(OverlongLinesNotice({3, 9}, 12),
+            Win1252("Zeile 3 übersteigt 65536 Zeichen und wurde übersprungen\r"
+                    "Zeile 9 übersteigt 65536 Zeichen und wurde übersprungen\r"
+                    "Weitere übersprungene Zeilen: 10"));
+}
+
 TEST_F(MasterImportRunTest, ReplacedCharactersOfAUtf8FileAreNoticedAfterTheImport) {
   const std::filesystem::path file = inputDir_ / "kunden-utf8.csv";
   WriteFile(file, "Lech Wałęsa;;Gdańsk\nAli محمد\nZörnberger\n");

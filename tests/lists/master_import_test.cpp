@@ -219,7 +219,7 @@ TEST_F(MasterImportTest, CharactersWindows1252LacksTakeTheirLatinFormAndTheirRec
 }
 
 TEST_F(MasterImportTest, AFileNotWellFormedUtf8ThroughoutIsWindows1252InEveryLine) {
-  const std::string big(65535, 'x');
+  const std::string big(65533, 'x');
   const struct {
     const char* name;
     std::string bytes;
@@ -237,8 +237,8 @@ TEST_F(MasterImportTest, AFileNotWellFormedUtf8ThroughoutIsWindows1252InEveryLin
        "ller\n",
        {"|Z\xC3\xB6rnberger|||", "|M\xFCller|||"},
        false},
-      // A character split between two pieces read.
-      {"utf-8 across pieces", big + "\xC3\xB6\n", {"|" + big + "\xF6|||"}, true},
+      // A character split between two pieces read, in a line below the maximum length.
+      {"utf-8 across pieces", "A\n" + big + "\xC3\xB6\n", {"|A|||", "|" + big + "\xF6|||"}, true},
   };
   for (const auto& c : cases) {
     const ImportResult result = Import(c.bytes);
@@ -256,8 +256,8 @@ TEST_F(MasterImportTest, EachImportReplacesTheStore) {
   EXPECT_EQ(StoredRows(dir_.path()), std::vector<std::string>{"|Dritter|||" + Stamp()});
 }
 
-TEST_F(MasterImportTest, LongLinesAndManyFieldsAreStoredWhole) {
-  const std::string longName(1 << 20, 'x');
+TEST_F(MasterImportTest, LinesUpToTheMaximumLengthAndManyFieldsAreStoredWhole) {
+  const std::string longName(kMaxImportLineLength, 'x');
   std::string manyFields = "N1;N2;A1";
   for (int i = 4; i <= 10000; ++i) manyFields += ";f";
   Import(longName + "\n" + manyFields + "\n");
@@ -266,6 +266,63 @@ TEST_F(MasterImportTest, LongLinesAndManyFieldsAreStoredWhole) {
   for (int i = 5; i <= 10000; ++i) address2 += " f";
   EXPECT_EQ(StoredRows(dir_.path()),
             (std::vector<std::string>{"|" + longName + "|||" + Stamp(), "|N1|N2|A1|" + address2 + Stamp()}));
+}
+
+// Lines of a file read with a small maximum: what the reader keeps of each, and whether it was too long.
+TEST(ImportLineReaderTest, KeepsAtMostTheMaximumAndReadsPastTheRestOfTheLine) {
+  constexpr std::size_t kMax = 5;
+  using Lines = std::vector<std::pair<std::string, bool>>;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"at and over the maximum", "abcde\nabcdef\r\nxy", {{"abcde", false}, {"abcde", true}, {"xy", false}}},
+      {"last line over the maximum", "a\rabcdefgh", {{"a", false}, {"abcde", true}}},
+      {"over many pieces read",
+       "A\n" + std::string(200000, 'z') + "\rB",
+       {{"A", false}, {"zzzzz", true}, {"B", false}}},
+      // The CR of the skipped line ends the first piece, its LF starts the next.
+      {"CR LF split after a skipped line",
+       std::string(65535, 'z') + "\r\nB\n",
+       {{"zzzzz", true}, {"B", false}}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "lines.csv", c.bytes);
+    std::FILE* file = std::fopen((dir / "lines.csv").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ImportLineReader reader(file, kMax);
+    Lines lines;
+    for (std::string line; reader.Next(line);) lines.push_back({line, reader.Overlong()});
+    std::fclose(file);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A line of megabytes between ordinary ones: skipped and named by its number, the others imported.
+TEST_F(MasterImportTest, LinesOverTheMaximumLengthAreSkippedAndNamed) {
+  const std::string atMaximum(kMaxImportLineLength, 'y');
+  const ImportResult result = Import("Erster\r\n" + std::string(3 << 20, 'x') + "\r\n" + atMaximum + "\n" +
+                                     std::string(kMaxImportLineLength + 1, 'z') + "\nZweiter");
+  EXPECT_EQ(StoredRows(dir_.path()),
+            (std::vector<std::string>{"|Erster|||" + Stamp(), "|" + atMaximum + "|||" + Stamp(),
+                                      "|Zweiter|||" + Stamp()}));
+  EXPECT_EQ(result.overlongLines, 2);
+  EXPECT_EQ(result.firstOverlongLines, (std::vector<long long>{2, 4}));
+  EXPECT_EQ(result.total, 5);
+  EXPECT_EQ(result.linesRead, 5);
+  EXPECT_EQ(progress_.back(), std::make_pair(5LL, 5LL));
+  EXPECT_TRUE(errors_.empty());
+
+  // Only the first few are named; all of them are counted.
+  std::string bytes;
+  for (int i = 0; i < 12; ++i) bytes += std::string(kMaxImportLineLength + 1, 'z') + "\nKunde\n";
+  const ImportResult many = Import(bytes);
+  EXPECT_EQ(many.overlongLines, 12);
+  EXPECT_EQ(many.firstOverlongLines, (std::vector<long long>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+  EXPECT_EQ(CountMasterRecords(dir_.path()).count, 12);
 }
 
 TEST_F(MasterImportTest, ALineTheDatabaseRefusesIsReportedAndSkipped) {

@@ -103,6 +103,7 @@ TEST(UiTexts, UmlautsAreSingleWindows1252Bytes) {
       {Ui::ButtonApplyMailSettings, "Werte \374bernehmen"},
       {Ui::MsgPasswordsDiffer, "Die eingegebenen Passw\366rter sind nicht identisch"},
       {Ui::ReportCreatedFor, "Erstellt f\374r"},
+      {Ui::MsgImportLineSkipped, "Zeichen und wurde \374bersprungen"},
   };
   for (const auto& [id, bytes] : expected_bytes) EXPECT_EQ(UiText(id), bytes) << Cp1252ToUtf8(bytes);
 }
@@ -150,7 +151,7 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
 }
 
 TEST(UiTexts, CountMatchesTheRows) {
-  EXPECT_EQ(UiTextCount(), 271u);
+  EXPECT_EQ(UiTextCount(), 275u);
   EXPECT_EQ(UiTextCount(), static_cast<std::size_t>(kLastUiText) + 1);
   EXPECT_EQ(UiText(static_cast<Ui>(UiTextCount())), "");
 }
