@@ -53,11 +53,14 @@ bool EnsureDatabaseUnpacked(const fs::path& dataDirectory, WorkingCopy& copy, lo
   }
   copy.Delete();
   const fs::path path = platform::TemporaryPathFor(dataDirectory / kWorkingCopyName);
-  if (ExtractPackEntry(dataDirectory / kPackName, kPackEntryName, path) == PackError::None) {
+  const PackError error = ExtractPackEntry(dataDirectory / kPackName, kPackEntryName, path);
+  if (error == PackError::None) {
     copy.path_ = path;
     copy.mark_ = platform::InUseMark(path);
     return true;
   }
+  // The box only says "Entpack Fehler"; the run log keeps why, e.g. a pack unpacking to too much.
+  runLog.WriteRunLog(std::string("Entpack Fehler: ") + PackErrorText(error));
   dialogs.MessageBox(text::UiText(text::Ui::TitleError), text::UiText(text::Ui::UnpackError),
                      platform::kIconStop);
   return false;

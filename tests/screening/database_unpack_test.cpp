@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "publish/pack_writer.h"
+#include "screening/pack_reader.h"
 #include "screening/sanctions_db.h"
+#include "support/pack_fixture.h"
 #include "support/test_support.h"
 
 namespace vmk::screening {
@@ -141,6 +143,18 @@ TEST_F(UnpackTest, DamagedPacksEndInEntpackFehlerAndNoWorkingCopy) {
     EXPECT_EQ(FilesIn(dir_.path()),
               c.pack ? std::vector<std::string>{"KE2DB.pak"} : std::vector<std::string>{});
   }
+}
+
+// Some hundred bytes that would unpack to over 1 GiB: refused before a byte is written, and the run log
+// says why.
+TEST_F(UnpackTest, APackUnpackingToTooMuchIsEntpackFehlerWithItsReasonLogged) {
+  WriteFile(dir_ / "KE2DB.pak", testing::RunLengthPack(kMaxUnpackedSize + 4096, std::uint64_t{256} << 20));
+  EXPECT_FALSE(Unpack());
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, "Entpack Fehler");
+  EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"KE2DB.pak"});
+  EXPECT_EQ(Log(), "09:05:07  Uhr / Entpacke KE2DB.pak\r\n09:05:07  Uhr / Entpack Fehler: " +
+                       std::string(PackErrorText(PackError::TooLarge)) + "\r\n");
 }
 
 TEST_F(UnpackTest, PackWithoutTheDatabaseEntryFails) {
