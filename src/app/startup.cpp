@@ -93,6 +93,7 @@ class Startup {
     ShowListDates();
     lists::CreateMasterStore(context_.programDirectory, context_.runLog);
     ReadSettings();
+    RemoveLeftTemporaries();
     EnableOwnMailServer();
     CheckPersonalisation();
     Progress(0, "");
@@ -226,6 +227,25 @@ class Startup {
     Progress(3, UiText(Ui::StatusReadingListDates));
     if (const auto dates = update::ReadInstalledDates(update_)) shell_.listDates = *dates;
     model_.SetListDates(shell_.listDates);
+  }
+
+  // Runs killed or ended half-way leave their temporaries (working copies, downloads, outputs written
+  // aside); those of runs that are over go now. In the folders of the reports and the result file only
+  // the program's own names are touched: the user keeps other files there.
+  void RemoveLeftTemporaries() {
+    const SetupPagesState pages = model_.SetupPages();
+    const std::pair<fs::path, std::vector<std::string>> places[] = {
+        {context_.dataDirectory, {}},
+        {context_.workingDirectory, {}},
+        {context_.programDirectory, {}},
+        {platform::PathFromText(model_.SavePath()), {"VMK_", "KESTO_"}},
+        {platform::PathFromText(pages.batchPath), {pages.batchFile}},
+    };
+    for (const auto& [folder, names] : places) {
+      if (folder.empty() || (names.size() == 1 && names[0].empty())) continue;
+      for (const fs::path& file : platform::RemoveLeftTemporaries(folder, names))
+        Log(text::Win1252("Rest eines beendeten Laufs entfernt: ") + platform::PathForDisplay(file));
+    }
   }
 
   // Step 13 with the update rule (14) and the program-update check (15) in their places.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lists/master_store.h"
+#include "platform/run_files.h"
 #include "text/date_mask.h"
 #include "text/latin_fold.h"
 #include "text/sql_text.h"
@@ -24,7 +25,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Lines per transaction: few commits for speed, and a failure that rolls a transaction back costs
 // at most this many records.
 constexpr long long kLinesPerTransaction = 10000;
-constexpr int kBusyTimeoutMs = 20000;
 
 enum class CharRule : unsigned char { Keep, Remove, Blank };
 
@@ -121,13 +121,21 @@ std::string InsertStatementText(const FieldViews& fields, long long seconds) {
   return statement + "'," + std::to_string(seconds) + ")";
 }
 
+// The new empty store is made aside and takes the place of the old one in one step, so a run that
+// opens the store meanwhile finds the old one or the new one, never a file without its table.
 void ReplaceStore(const fs::path& programDirectory, log::RunLog& runLog) {
   const fs::path store = programDirectory / kMasterStoreFile;
+  const fs::path fresh = platform::TemporaryPathFor(store);
   std::error_code error;
-  fs::remove(store, error);
   // A journal left behind by an aborted import must not be rolled into the new file.
   fs::remove(fs::path(store.string() + "-journal"), error);
-  CreateMasterStore(programDirectory, runLog);
+  if (CreateStoreFile(fresh, runLog)) {
+    fs::rename(fresh, store, error);
+    if (!error) return;
+  }
+  // No old records may stay for the import to add to: without a store it reports that it has none.
+  fs::remove(fresh, error);
+  fs::remove(store, error);
 }
 
 // The connection and insert statement of one import; every failure keeps the database's own text.

@@ -2,9 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <memory>
-#include <system_error>
 
 #include "log/messages.h"
 
@@ -19,25 +17,38 @@ struct CloseConnection {
 };
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 
-bool IsMissingOrEmpty(const fs::path& file) {
-  std::error_code error;
-  const auto size = fs::file_size(file, error);
-  return error || size == 0;
+bool HoldsStoreTable(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Stammdaten'", -1,
+                         &statement, nullptr) != SQLITE_OK)
+    return false;
+  const bool found = sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  return found;
 }
 
 }  // namespace
 
-void CreateMasterStore(const fs::path& programDirectory, log::RunLog& runLog) {
-  const fs::path file = programDirectory / kMasterStoreFile;
-  if (!IsMissingOrEmpty(file)) return;
-  std::ofstream(file, std::ios::binary | std::ios::trunc);
+bool CreateStoreFile(const fs::path& file, log::RunLog& runLog) {
+  // Opening creates a missing file and never empties one another run made meanwhile; the look and the
+  // creation in one write transaction let exactly one of the runs starting together create the table.
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
-  log::ExecuteLogged(raw,
-                     "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 TEXT,"
-                     "Datum LONG)",
-                     0, runLog);
+  if (rc != SQLITE_OK) return false;
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  bool holds = HoldsStoreTable(raw);
+  if (!holds)
+    holds = log::ExecuteLogged(raw,
+                               "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 "
+                               "TEXT,Datum LONG)",
+                               0, runLog);
+  return sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && holds;
+}
+
+void CreateMasterStore(const fs::path& programDirectory, log::RunLog& runLog) {
+  CreateStoreFile(programDirectory / kMasterStoreFile, runLog);
 }
 
 MasterCount CountMasterRecords(const fs::path& programDirectory) {

@@ -2,6 +2,7 @@
 // Windows-1252. The interactive modes open the window where a display is there; until then, and in the
 // unattended modes, every box is written to stderr and the logs.
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -55,6 +56,9 @@ void ShowListSearchProgress(long long done, long long total) {
 
 int main(int argc, char** argv) {
   using namespace vmk;
+  // A file that reaches the size limit of the process is a failed write the run reports, not the end
+  // of the run without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const platform::Clock& clock = platform::DefaultClock();
   log::RunLog runLog(clock);
   app::MainWindowModel model;

@@ -30,11 +30,6 @@ bool IsMissingOrEmpty(const fs::path& file) {
   return !fs::exists(file, error) || fs::file_size(file, error) == 0 || error;
 }
 
-void Rename(const fs::path& from, const fs::path& to) {
-  std::error_code ignored;
-  fs::rename(from, to, ignored);
-}
-
 void Remove(const fs::path& file) {
   std::error_code ignored;
   fs::remove(file, ignored);
@@ -48,6 +43,21 @@ void Download(UpdateContext& context, const std::string& path, const fs::path& f
   } else {
     DownloadToFile(url, file);
   }
+}
+
+// Fetches the file into a name of this run's own and lets it replace the file only when it arrived
+// with content: runs starting together never see each other's half-fetched or removed files, and a
+// failed download leaves the earlier file as it was.
+bool DownloadReplacing(UpdateContext& context, const std::string& path, const fs::path& file) {
+  const fs::path fetched = platform::TemporaryPathFor(file);
+  Download(context, path, fetched);
+  std::error_code notRenamed;
+  if (!IsMissingOrEmpty(fetched)) {
+    fs::rename(fetched, file, notRenamed);
+    if (!notRenamed) return true;
+  }
+  Remove(fetched);
+  return false;
 }
 
 void Status(UpdateContext& context, const std::string& text) {
@@ -157,19 +167,15 @@ std::string UpdatePack(UpdateContext& context, std::array<std::string, 4>& insta
 
 std::string LoadInformationText(UpdateContext& context) {
   const std::string prefix = UiText(Ui::StatusLoadingInfoFile) + "( " + UiText(Ui::Proxy);
-  const fs::path info = context.dataDirectory / "in.fo", backup = context.dataDirectory / "!in.fo";
+  const fs::path info = context.dataDirectory / "in.fo";
   Status(context, prefix + " ) Read Data Directory");
   Status(context, prefix + " ) Read Data Directory :" + platform::PathForDisplay(context.dataDirectory));
   Status(context, prefix + " ) Read Data Directory: Rename File");
-  Rename(info, backup);
   Status(context, prefix + " ) Read Data Directory : DelOldFile");
-  Remove(info);
   Status(context, prefix + " ) Proxy Handler");
-  Download(context, "/kepdata/vminfo.txt", info);
+  const bool loaded = DownloadReplacing(context, "/kepdata/vminfo.txt", info);
   Status(context, prefix + " ) Check information file");
-  if (IsMissingOrEmpty(info)) {
-    Remove(info);
-    Rename(backup, info);
+  if (!loaded) {
     log::ShowMessage(context.dialogs,
                      UiText(Ui::MsgInfoFileNotLoaded) + "\r" + UiText(Ui::DbUpdateCheckConnection) + "\r" +
                          UiText(Ui::DbUpdateCheckFirewall) + "\r" + UiText(Ui::ErrorCodeMF74),
@@ -211,19 +217,10 @@ std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& cont
 }
 
 std::string RunDatabaseUpdate(UpdateContext& context, std::array<std::string, 4>& installedDates) {
-  const fs::path description = context.dataDirectory / "update.dat",
-                 backup = context.dataDirectory / "!Update.dat";
-  Rename(description, backup);
-  Download(context, "/kepdata/download.me", description);
-  std::string result;
-  if (IsMissingOrEmpty(description)) {
-    result = "-2";
-    Remove(description);
-    Rename(backup, description);
-  } else {
+  const fs::path description = context.dataDirectory / "update.dat";
+  std::string result = "-2";
+  if (DownloadReplacing(context, "/kepdata/download.me", description))
     result = AnnouncedListDates(description) == installedDates ? "-4" : "1";
-    Remove(backup);
-  }
   if (result == "1") {
     result = UpdatePack(context, installedDates);
     if (result == "1" && context.writeLastUpdate)

@@ -27,13 +27,7 @@ std::vector<char*> CStrings(std::vector<std::string>& texts) {
   return pointers;
 }
 
-}  // namespace
-
-RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                     const fs::path& workingDirectory, const fs::path& root,
-                     const std::vector<std::string>& extraEnvironment) {
-  std::vector<std::string> argv = {program.string()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+std::vector<std::string> ProgramEnvironment(const fs::path& root, const std::vector<std::string>& extra) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     // No display either: the interactive starts of these tests end at once instead of opening a window.
@@ -43,7 +37,41 @@ RunResult RunProgram(const fs::path& program, const std::vector<std::string>& ar
     if (!dropped) environment.emplace_back(*entry);
   }
   environment.push_back("VELDMARK_ROOT=" + root.string());
-  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+std::vector<std::string> ProgramArguments(const fs::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
+}  // namespace
+
+pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& workingDirectory, const fs::path& root) {
+  std::vector<std::string> argv = ProgramArguments(program, arguments), environment = ProgramEnvironment(root, {});
+  std::vector<char*> argvPointers = CStrings(argv), environmentPointers = CStrings(environment);
+  const std::string folder = workingDirectory.string();
+  const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(nothing, STDOUT_FILENO);
+    dup2(nothing, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
+    _exit(127);
+  }
+  close(nothing);
+  return pid;
+}
+
+RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                     const fs::path& workingDirectory, const fs::path& root,
+                     const std::vector<std::string>& extraEnvironment) {
+  std::vector<std::string> argv = ProgramArguments(program, arguments),
+                           environment = ProgramEnvironment(root, extraEnvironment);
   std::vector<char*> argvPointers = CStrings(argv), environmentPointers = CStrings(environment);
   const std::string folder = workingDirectory.string();
 

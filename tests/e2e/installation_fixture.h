@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <array>
 #include <chrono>
@@ -57,6 +58,10 @@ struct RunResult {
 RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
                      const fs::path& workingDirectory, const fs::path& root,
                      const std::vector<std::string>& environment = {});
+
+// Starts the program like RunProgram, its output discarded, and returns at once with its process id.
+pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& workingDirectory, const fs::path& root);
 
 // The lines of a CR LF text; a last line without line end counts too.
 std::vector<std::string> Lines(const std::string& text);
@@ -153,6 +158,20 @@ class InstalledProgramTest : public ::testing::Test {
   }
 
   std::vector<HistoryRow> History() const { return ReadHistory(WorkFile("Historie.sqlite")); }
+
+  // What runs leave only while they last: temporaries and working copies, in every folder a run writes.
+  std::vector<fs::path> RunFilesLeft() const {
+    std::vector<fs::path> left;
+    for (const fs::path& folder : {DataDirectory(), program_.path(), fs::path(SaveFolder()), root_ / "batch"}) {
+      if (!fs::is_directory(folder)) continue;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos || name.starts_with("KESTO.adb"))
+          left.push_back(entry.path());
+      }
+    }
+    return left;
+  }
 
   TempDir rootParent_, program_;
   fs::path root_;

@@ -402,7 +402,7 @@ TEST_F(ListRuns, ImportBatchScreensEveryRecordExportsReportsAndEmptiesTheStore) 
   EXPECT_EQ(history[0].at("Suche1"), "Listensuche");
   EXPECT_EQ(history[0].at("PDFLink"), reports[0].string());
   EXPECT_EQ(StoredRecords(), 0);
-  EXPECT_FALSE(fs::exists(DataDirectory() / "KESTO.adb"));
+  EXPECT_EQ(RunFilesLeft(), std::vector<fs::path>{});
 
   // Right after, "/b" finds the store empty: a report without records, no file read, and an exit code
   // that tells nothing was screened.

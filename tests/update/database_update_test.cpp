@@ -207,13 +207,16 @@ TEST_F(DatabaseUpdateTest, EightHourRuleAndTheDatabaseUpdateMode) {
   EXPECT_EQ(batchLine_, "00");
 }
 
-TEST_F(DatabaseUpdateTest, InformationTextAndItsBackup) {
+TEST_F(DatabaseUpdateTest, AFailedInformationDownloadKeepsTheEarlierText) {
   WriteFile(dir_ / "in.fo", "alt\r\n");
   Serve("/kepdata/vminfo.txt", "Neue Listen\r\nZweite Zeile\n");
   EXPECT_EQ(LoadInformationText(context_), "Neue Listen\rZweite Zeile\r");
   server_.clear();
   EXPECT_EQ(LoadInformationText(context_), "Fehler Code: -2");
   EXPECT_EQ(ReadFile(dir_ / "in.fo"), "Neue Listen\r\nZweite Zeile\n");
+  // The download went to a name of this run's own, so a run starting meanwhile always finds "in.fo".
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2)
+      << "only the pack and in.fo";
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
   EXPECT_EQ(dialogs_.boxes[0].text,
             text::Win1252(
