@@ -16,6 +16,7 @@ void EndProgram(const std::filesystem::path& workingDirectory, int exitCode) {
 }
 
 void ProgramShell::End() {
+  ReportUnwrittenLogs();
   if (endProgram) endProgram();
   context.selectionCopy.Delete();
   EndProgram(context.workingDirectory, context.exitCode);

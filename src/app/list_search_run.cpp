@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/exit_codes.h"
+#include "app/master_import_run.h"
 #include "lists/csv_export.h"
 #include "lists/list_result.h"
 #include "lists/master_store.h"
@@ -359,6 +360,7 @@ bool StartListSearch(AppContext& context, ListSearchRunner& runner) {
 
 void RunListSearch(AppContext& context, ListSearchGate& gate) {
   LockButtons(context);
+  const auto hold = HoldMasterStore(context);
   Screened screened = Screened::NoDatabase;
   screening::WorkingCopy copy;
   if (screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs)) {

@@ -117,8 +117,17 @@ std::string OverlongLinesNotice(const std::vector<long long>& listedLines, long 
   return notice;
 }
 
+std::unique_ptr<lists::MasterStoreHold> HoldMasterStore(AppContext& context) {
+  return std::make_unique<lists::MasterStoreHold>(context.programDirectory, [&context] {
+    const std::string waiting = UiText(Ui::StatusWaitingForMasterStore);
+    context.runLog.WriteRunLog(waiting);
+    context.model.SetPageStatus(waiting);
+  });
+}
+
 void ImportMasterData(AppContext& context, const std::optional<std::string>& unattendedFile) {
   const std::lock_guard lock(context.importLock);
+  const auto hold = HoldMasterStore(context);
   EnableSearchButtons(context, false);
   const bool unattended = unattendedFile.has_value();
   const std::optional<std::string> file = unattended ? unattendedFile : ChooseListFile(context);

@@ -2,11 +2,13 @@
 // chooser, the status texts and the progress window around the import of the file into KSD.adb.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
+#include "lists/master_store.h"
 
 namespace vmk::app {
 
@@ -23,6 +25,10 @@ std::string ReplacedCharactersNotice(long long records, long long withoutLatinFo
 // The box after an import that skipped lines longer than the maximum: "Zeile 17 übersteigt 65536 Zeichen
 // und wurde übersprungen" for each listed line, and how many more were skipped; "" when none was.
 std::string OverlongLinesNotice(const std::vector<long long>& listedLines, long long count);
+
+// Takes the master-data store for this run (lists::MasterStoreHold); a wait for another process's list
+// run is shown as the status and written to the run log.
+std::unique_ptr<lists::MasterStoreHold> HoldMasterStore(AppContext& context);
 
 // Imports the chosen file (interactive, unattended file empty) or the given one in the unattended format
 // with the ID first, holding context.importLock the whole time. It reaches the window only through the

@@ -57,9 +57,13 @@ struct ProgramShell {
   void StartListBatchLog();
   // The last line of an unattended list run: end time and exit code.
   void EndListBatchLog();
+  // A log whose lines did not all reach the disk (a full disk) is told once, and the run does not end
+  // as done.
+  void ReportUnwrittenLogs();
 
  private:
   std::mutex batchLogMutex_;
+  bool logsReported_ = false;
 };
 
 }  // namespace vmk::app

@@ -434,9 +434,12 @@ class Startup {
     model_.SetPageStatus(UiText(Ui::SearchActive));
     model_.SetPageStatusColour(kStatusDarkRed);
     model_.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = true; });
+    // The store imported is the store screened: no other process's list run comes in between.
+    std::unique_ptr<lists::MasterStoreHold> hold;
     if (context_.runMode == RunMode::ImportBatch) {
       std::atomic<bool> imported{false};
       std::thread importer([&] {
+        hold = HoldMasterStore(context_);
         ImportMasterData(context_, shell_.listFile);
         imported = true;
       });

@@ -30,7 +30,7 @@ Connection OpenMasterStore(const fs::path& programDirectory) {
   const int opened =
       sqlite3_open_v2((programDirectory / kMasterStoreFile).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   Connection db(raw);
-  if (opened == SQLITE_OK) sqlite3_busy_timeout(raw, 20000);
+  if (opened == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   return db;
 }
 

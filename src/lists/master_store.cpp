@@ -1,8 +1,13 @@
 #include "lists/master_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
+#include <mutex>
 
 #include "log/messages.h"
 
@@ -27,7 +32,30 @@ bool HoldsStoreTable(sqlite3* db) {
   return found;
 }
 
+// The process's hold: a lock on the store's folder, so the store file itself can be replaced freely.
+std::mutex holdMutex;
+int holdCount = 0;
+int holdDescriptor = -1;
+
 }  // namespace
+
+MasterStoreHold::MasterStoreHold(const fs::path& programDirectory, const std::function<void()>& waiting) {
+  const std::lock_guard lock(holdMutex);
+  if (holdCount++ > 0) return;
+  holdDescriptor = ::open(programDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (holdDescriptor < 0) return;  // no folder, no store: the run reports that itself
+  if (::flock(holdDescriptor, LOCK_EX | LOCK_NB) == 0) return;
+  if (waiting) waiting();
+  while (::flock(holdDescriptor, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+MasterStoreHold::~MasterStoreHold() {
+  const std::lock_guard lock(holdMutex);
+  if (--holdCount > 0 || holdDescriptor < 0) return;
+  ::close(holdDescriptor);
+  holdDescriptor = -1;
+}
 
 bool CreateStoreFile(const fs::path& file, log::RunLog& runLog) {
   // Opening creates a missing file and never empties one another run made meanwhile; the look and the
@@ -62,6 +90,7 @@ MasterCount CountMasterRecords(const fs::path& programDirectory) {
     result.error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
     return result;
   }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);  // another run may be writing the store for a moment
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM Stammdaten", -1, &statement, nullptr) == SQLITE_OK &&
       sqlite3_step(statement) == SQLITE_ROW) {

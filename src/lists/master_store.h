@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,20 @@ bool CreateStoreFile(const std::filesystem::path& file, log::RunLog& runLog);
 
 // Other runs may hold the store for a moment; a statement waits for them this long.
 inline constexpr int kBusyTimeoutMs = 20000;
+
+// The store serves one list run at a time across all processes of the installation: an import replaces
+// it and a list search empties it, so a run that wants it while another process holds it waits until
+// that run is done. Holds of one process nest; the last one released, or the end of the process, frees
+// the store.
+class MasterStoreHold {
+ public:
+  // Takes the store of the folder; `waiting` is called once when the store is held elsewhere, before
+  // the wait.
+  MasterStoreHold(const std::filesystem::path& programDirectory, const std::function<void()>& waiting);
+  ~MasterStoreHold();
+  MasterStoreHold(const MasterStoreHold&) = delete;
+  MasterStoreHold& operator=(const MasterStoreHold&) = delete;
+};
 
 // The number of stored records, or the database's error text.
 struct MasterCount {

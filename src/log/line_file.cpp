@@ -20,7 +20,6 @@ bool AppendWholeLine(int descriptor, std::string_view line) {
 
 bool LineFile::Open(const std::filesystem::path& path, int flags) {
   Close();
-  failed_ = false;
   // Mode 0666 lets the umask decide, as for any file the user creates.
   descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | flags, 0666);
   return descriptor_ >= 0;

@@ -21,7 +21,7 @@ class LineFile {
   bool OpenAppend(const std::filesystem::path& path);  // creates the file when missing
   bool IsOpen() const { return descriptor_ >= 0; }
   void WriteLine(std::string_view text);  // text and CR LF
-  // Whether a write since opening fell short (a full disk, a removed medium).
+  // Whether a write fell short (a full disk, a removed medium), also before the file was opened again.
   bool Failed() const { return failed_; }
   // True when the file was open and every write reached it.
   bool Close();

@@ -224,6 +224,8 @@ constexpr Row kRows[] = {
     {Ui::MsgResultFileNotWritten, "Die Ergebnisdatei konnte nicht geschrieben werden:"},
     {Ui::NoResultFileSet, "(in den Batch Einstellungen ist keine Ergebnisdatei festgelegt)"},
     {Ui::MsgCsvNotWritten, "Die CSV Datei konnte nicht geschrieben werden:"},
+    {Ui::MsgLogNotWritten, "Das Protokoll konnte nicht vollständig geschrieben werden (Datenträger voll?):"},
+    {Ui::StatusWaitingForMasterStore, "Eine andere Listensuche dieser Installation läuft; warte auf ihr Ende"},
     {Ui::MsgListSearchNoDatabase,
      "Die Listensuche kann nicht starten: die Sanktionsdatenbank ist nicht verfügbar."},
     {Ui::MsgListSearchStopped,

@@ -217,6 +217,8 @@ enum class Ui {
   MsgResultFileNotWritten,
   NoResultFileSet,
   MsgCsvNotWritten,
+  MsgLogNotWritten,
+  StatusWaitingForMasterStore,
   MsgListSearchNoDatabase,
   MsgListSearchStopped,
   MsgNothingToScreen,

@@ -116,6 +116,31 @@ TEST_F(SideBySide, RunsStartedTogetherCountAsTheyDoAlone) {
   EXPECT_EQ(RunFilesLeft(), std::vector<fs::path>{});
 }
 
+// Two list searches at once: the master-data store serves one after the other, so each screens its own
+// file and nothing of the other's.
+TEST_F(SideBySide, ListSearchesStartedTogetherTakeTurnsWithTheStore) {
+  const fs::path other = program_ / "lieferanten.csv";
+  WriteFile(other, "L1;Bank Melli;;;\r\nL2;Schmidt und Partner;;;\r\n");
+  std::multiset<std::string> alone;
+  for (const fs::path& file : {CustomerFile(), other}) {
+    const std::set<fs::path> before = Exports();
+    Veldmark({"/e", file.string()});
+    alone.insert(NewExport(before));
+  }
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::set<fs::path> before = Exports();
+    std::vector<std::future<RunResult>> runs;
+    for (const fs::path& file : {CustomerFile(), other}) runs.push_back(Start({"/e", file.string()}));
+    for (auto& run : runs) EXPECT_EQ(run.get().exitCode, kExitDone);
+    std::multiset<std::string> together;
+    for (const fs::path& file : Exports()) {
+      if (!before.count(file)) together.insert(ReadFile(file));
+    }
+    EXPECT_EQ(together, alone);
+  }
+}
+
 // Runs killed at any moment (unpacking, importing, screening, writing the report) leave their
 // temporaries; the next start removes them, and every report and export on disk is whole.
 TEST_F(SideBySide, WhatKilledRunsLeaveGoesAtTheNextStart) {
@@ -140,6 +165,35 @@ TEST_F(SideBySide, WhatKilledRunsLeaveGoesAtTheNextStart) {
       EXPECT_TRUE(content.empty() || content.ends_with("\r\n")) << entry.path();
     }
   }
+}
+
+// A disk that fills up while the report is written: the run says so and ends with its exit code, no
+// part of the report is left, and neither the result line nor the history names it.
+TEST_F(SideBySide, AFullDiskIsNeverSilent) {
+  PresetBatch("2");
+  const RunResult run = RunProgram(
+      "/usr/bin/prlimit", {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+      program_.path(), root_);
+  EXPECT_EQ(run.exitCode, kExitOutputMissing) << run.err;
+  EXPECT_NE(run.err.find("MF721"), std::string::npos) << run.err;
+  EXPECT_EQ(PdfReports(), std::vector<std::string>{});
+  EXPECT_EQ(RunFilesLeft(), std::vector<fs::path>{});
+  const std::string line = ReadFile(ResultFile());
+  EXPECT_TRUE(line.starts_with("0;0;Pdf Datei nicht geschrieben: ")) << line;
+  ASSERT_EQ(History().size(), 1u);
+  EXPECT_EQ(History()[0].at("PDFLink"), "");
+
+  // The batch log has grown to the limit: its lines are lost, and the run says so.
+  PresetBatch("0");
+  WriteFile(WorkFile("EBatchLog.txt"), std::string(300000, '-'));
+  const RunResult logged = RunProgram(
+      "/usr/bin/prlimit", {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+      program_.path(), root_);
+  EXPECT_EQ(logged.exitCode, kExitOutputMissing) << logged.err;
+  EXPECT_NE(logged.err.find("Das Protokoll konnte nicht vollständig geschrieben werden"), std::string::npos)
+      << logged.err;
+  EXPECT_NE(logged.err.find("EBatchLog.txt | MF1532"), std::string::npos) << logged.err;
+  EXPECT_EQ(ReadFile(ResultFile()), "0;0;Keine Pdf Datei erzeugt;1");
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "platform/run_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "support/test_support.h"
+
+namespace vmk::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The number of a process that has ended.
+std::string EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+void Age(const fs::path& file) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(49));
+}
+
+// Runs the work in a child process whose files may grow to `bytes` at most, as on a disk that is full;
+// the child's exit code is the work's answer.
+bool UnderSizeLimit(rlim_t bytes, const std::function<bool()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(RunFiles, LeftTemporariesAreThoseOfEndedRunsOrOldAndUnused) {
+  TempDir dir;
+  const std::string ended = EndedProcess(), own = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool aged, marked, removed;
+  };
+  const Case cases[] = {
+      {"KESTO.adb." + ended + "-0.tmp", false, false, true},
+      {"KESTO.adb." + ended + "-0.tmp-journal", false, false, true},
+      {"KESTO.adb." + own + "-0.tmp", false, false, false},
+      {"KESTO.adb." + own + "-1.tmp", true, false, true},
+      {"KESTO.adb." + own + "-2.tmp", true, true, false},
+      {"KESTO.adb." + own + "-2.tmp-journal", true, false, false},  // goes with its database
+      {"KESTO.adb." + ended + ".3.part", false, false, true},
+      {"KE2DB.pak.download.check." + ended, false, false, true},
+      {"KESTO.adb", true, false, false},
+      {"Bericht.tmp", true, false, false},
+      {"Notizen.2024-12.txt", true, false, false},
+  };
+  std::vector<InUseMark> marks;
+  std::vector<std::string> kept, removed;
+  for (const Case& c : cases) {
+    WriteFile(dir / c.name, "x");
+    if (c.aged) Age(dir / c.name);
+    if (c.marked) marks.emplace_back(dir / c.name);
+    (c.removed ? removed : kept).push_back(c.name);
+  }
+  std::vector<std::string> reported;
+  for (const fs::path& file : RemoveLeftTemporaries(dir.path())) reported.push_back(file.filename());
+  std::sort(reported.begin(), reported.end());
+  std::sort(removed.begin(), removed.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(reported, removed);
+  EXPECT_EQ(Names(dir.path()), kept);
+}
+
+// In a folder of the user's own files only the program's own names are touched.
+TEST(RunFiles, AFolderOfTheUserIsSweptOnlyForTheGivenNames) {
+  TempDir dir;
+  const std::string ended = EndedProcess();
+  WriteFile(dir / ("VMK_ES_2026.pdf." + ended + "-0.tmp"), "x");
+  WriteFile(dir / ("Urlaub.jpg." + ended + "-0.tmp"), "x");
+  EXPECT_EQ(RemoveLeftTemporaries(dir.path(), {"VMK_", "KESTO_"}).size(), 1u);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Urlaub.jpg." + ended + "-0.tmp"});
+}
+
+// An output takes the first free name and never replaces one: runs finishing in the same second each
+// keep their file.
+TEST(RunFiles, OutputsTakeTheFirstFreeNameWhenComplete) {
+  TempDir dir;
+  WriteFile(dir / "Liste.csv", "earlier");
+  std::vector<fs::path> published;
+  for (const char* content : {"first", "second"}) {
+    NewOutputFile file(dir.path(), "Liste", ".csv");
+    ASSERT_TRUE(file.IsOpen());
+    file.Write(content);
+    EXPECT_EQ(Names(dir.path()).size(), published.size() + 2) << "written aside until complete";
+    ASSERT_TRUE(file.Publish());
+    published.push_back(file.Path());
+  }
+  EXPECT_EQ(published, (std::vector<fs::path>{dir / "Liste-2.csv", dir / "Liste-3.csv"}));
+  EXPECT_EQ(ReadFile(dir / "Liste.csv"), "earlier");
+  EXPECT_EQ(ReadFile(dir / "Liste-3.csv"), "second");
+  {
+    NewOutputFile dropped(dir.path(), "Liste", ".csv");
+    dropped.Write("never complete");
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Liste-2.csv", "Liste-3.csv", "Liste.csv"}));
+}
+
+// A disk that fills up: the output is not published, the replaced file keeps its old content, and no
+// part of either is left.
+TEST(RunFiles, AFullDiskLeavesNoPartOfAFile) {
+  TempDir dir;
+  WriteFile(dir / "Ergebnis.txt", "0;0;Keine Pdf Datei erzeugt;0");
+  const std::string big(256 * 1024, 'x');
+  EXPECT_FALSE(UnderSizeLimit(64 * 1024, [&] {
+    NewOutputFile file(dir.path(), "Liste", ".csv");
+    file.Write(big);
+    return file.Publish();
+  }));
+  EXPECT_FALSE(UnderSizeLimit(64 * 1024, [&] { return ReplaceFileContents(dir / "Ergebnis.txt", big); }));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Ergebnis.txt"});
+  EXPECT_EQ(ReadFile(dir / "Ergebnis.txt"), "0;0;Keine Pdf Datei erzeugt;0");
+  EXPECT_TRUE(UnderSizeLimit(64 * 1024, [&] { return ReplaceFileContents(dir / "Ergebnis.txt", "0;0;x;1"); }));
+  EXPECT_EQ(ReadFile(dir / "Ergebnis.txt"), "0;0;x;1");
+}
+
+}  // namespace
+}  // namespace vmk::platform
