@@ -144,7 +144,7 @@ std::string HelpText() {
       "0 = Auftrag erledigt",
       "1 = Suchbegriffe abgelehnt (/s)",
       "2 = Datenbank nicht verfügbar oder Liste nicht durchsucht: keine Prüfung",
-      "3 = Prüfbericht, Ergebnisdatei oder CSV Datei nicht geschrieben",
+      "3 = Prüfbericht, Ergebnisdatei, CSV Datei oder Protokoll nicht geschrieben",
       "4 = keine Stammdaten zu prüfen (/e, /b, /TIME)",
       "5 = Installationsfehler (Einstellungsbibliothek oder Datenverzeichnis)",
       "6 = keine Anzeige für das Programmfenster",

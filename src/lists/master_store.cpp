@@ -68,10 +68,11 @@ bool CreateStoreFile(const fs::path& file, log::RunLog& runLog) {
   if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   bool holds = HoldsStoreTable(raw);
   if (!holds)
-    holds = log::ExecuteLogged(raw,
-                               "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 "
-                               "TEXT,Datum LONG)",
-                               0, runLog);
+    holds =
+        log::ExecuteLogged(raw,
+                           "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 "
+                           "TEXT,Datum LONG)",
+                           0, runLog);
   return sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && holds;
 }
 

@@ -225,7 +225,8 @@ void NewOutputFile::Discard() {
   ::unlink(temporary_.c_str());
 }
 
-std::vector<fs::path> RemoveLeftTemporaries(const fs::path& folder, const std::vector<std::string>& namePrefixes) {
+std::vector<fs::path> RemoveLeftTemporaries(const fs::path& folder,
+                                            const std::vector<std::string>& namePrefixes) {
   std::vector<fs::path> removed;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {

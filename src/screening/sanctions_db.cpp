@@ -14,6 +14,8 @@ struct StatementCloser {
 }  // namespace
 
 SanctionsDatabase::SanctionsDatabase(const std::filesystem::path& file) {
+  // No name is no working copy; SQLite would open an empty temporary database instead.
+  if (file.empty()) return;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);

@@ -41,7 +41,8 @@ std::vector<std::string> ProgramEnvironment(const fs::path& root, const std::vec
   return environment;
 }
 
-std::vector<std::string> ProgramArguments(const fs::path& program, const std::vector<std::string>& arguments) {
+std::vector<std::string> ProgramArguments(const fs::path& program,
+                                          const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {program.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return argv;
@@ -51,7 +52,8 @@ std::vector<std::string> ProgramArguments(const fs::path& program, const std::ve
 
 pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
                    const fs::path& workingDirectory, const fs::path& root) {
-  std::vector<std::string> argv = ProgramArguments(program, arguments), environment = ProgramEnvironment(root, {});
+  std::vector<std::string> argv = ProgramArguments(program, arguments),
+                           environment = ProgramEnvironment(root, {});
   std::vector<char*> argvPointers = CStrings(argv), environmentPointers = CStrings(environment);
   const std::string folder = workingDirectory.string();
   const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);

@@ -162,7 +162,8 @@ class InstalledProgramTest : public ::testing::Test {
   // What runs leave only while they last: temporaries and working copies, in every folder a run writes.
   std::vector<fs::path> RunFilesLeft() const {
     std::vector<fs::path> left;
-    for (const fs::path& folder : {DataDirectory(), program_.path(), fs::path(SaveFolder()), root_ / "batch"}) {
+    for (const fs::path& folder :
+         {DataDirectory(), program_.path(), fs::path(SaveFolder()), root_ / "batch"}) {
       if (!fs::is_directory(folder)) continue;
       for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();

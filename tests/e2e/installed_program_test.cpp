@@ -308,7 +308,8 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "Codes: | "
       "0 = Auftrag erledigt | 1 = Suchbegriffe abgelehnt (/s) | 2 = Datenbank nicht verfügbar oder Liste "
       "nicht "
-      "durchsucht: keine Prüfung | 3 = Prüfbericht, Ergebnisdatei oder CSV Datei nicht geschrieben | 4 = "
+      "durchsucht: keine Prüfung | 3 = Prüfbericht, Ergebnisdatei, CSV Datei oder Protokoll nicht "
+      "geschrieben | 4 = "
       "keine "
       "Stammdaten zu prüfen (/e, /b, /TIME) | 5 = Installationsfehler (Einstellungsbibliothek oder "
       "Datenverzeichnis) | 6 = keine Anzeige für das Programmfenster | \n";

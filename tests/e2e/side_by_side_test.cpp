@@ -171,9 +171,9 @@ TEST_F(SideBySide, WhatKilledRunsLeaveGoesAtTheNextStart) {
 // part of the report is left, and neither the result line nor the history names it.
 TEST_F(SideBySide, AFullDiskIsNeverSilent) {
   PresetBatch("2");
-  const RunResult run = RunProgram(
-      "/usr/bin/prlimit", {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
-      program_.path(), root_);
+  const RunResult run = RunProgram("/usr/bin/prlimit",
+                                   {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+                                   program_.path(), root_);
   EXPECT_EQ(run.exitCode, kExitOutputMissing) << run.err;
   EXPECT_NE(run.err.find("MF721"), std::string::npos) << run.err;
   EXPECT_EQ(PdfReports(), std::vector<std::string>{});

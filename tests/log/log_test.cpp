@@ -113,7 +113,8 @@ TEST(LineFile, LinesOfRunsWritingTogetherNeverTearOrMerge) {
       LineFile batch;
       batch.OpenAppend(dir / "EBatchLog.txt");
       for (int line = 0; line < kLines; ++line) {
-        const std::string text = "run " + std::to_string(run) + " line " + std::to_string(line) + " " + padding;
+        const std::string text =
+            "run " + std::to_string(run) + " line " + std::to_string(line) + " " + padding;
         WriteBatchLog(batch, text);
         runLog.WriteRunLog(text);
         WriteUpdateLog(dir.path(), text, clock);

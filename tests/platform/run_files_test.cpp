@@ -137,7 +137,8 @@ TEST(RunFiles, AFullDiskLeavesNoPartOfAFile) {
   EXPECT_FALSE(UnderSizeLimit(64 * 1024, [&] { return ReplaceFileContents(dir / "Ergebnis.txt", big); }));
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Ergebnis.txt"});
   EXPECT_EQ(ReadFile(dir / "Ergebnis.txt"), "0;0;Keine Pdf Datei erzeugt;0");
-  EXPECT_TRUE(UnderSizeLimit(64 * 1024, [&] { return ReplaceFileContents(dir / "Ergebnis.txt", "0;0;x;1"); }));
+  EXPECT_TRUE(
+      UnderSizeLimit(64 * 1024, [&] { return ReplaceFileContents(dir / "Ergebnis.txt", "0;0;x;1"); }));
   EXPECT_EQ(ReadFile(dir / "Ergebnis.txt"), "0;0;x;1");
 }
 
