@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "log/messages.h"
+#include "lists/table_file.h"
 
 namespace vmk::lists {
 
@@ -21,16 +21,6 @@ struct CloseConnection {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-
-bool HoldsStoreTable(sqlite3* db) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Stammdaten'", -1,
-                         &statement, nullptr) != SQLITE_OK)
-    return false;
-  const bool found = sqlite3_step(statement) == SQLITE_ROW;
-  sqlite3_finalize(statement);
-  return found;
-}
 
 // The process's hold: a lock on the store's folder, so the store file itself can be replaced freely.
 std::mutex holdMutex;
@@ -58,22 +48,10 @@ MasterStoreHold::~MasterStoreHold() {
 }
 
 bool CreateStoreFile(const fs::path& file, log::RunLog& runLog) {
-  // Opening creates a missing file and never empties one another run made meanwhile; the look and the
-  // creation in one write transaction let exactly one of the runs starting together create the table.
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) return false;
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  bool holds = HoldsStoreTable(raw);
-  if (!holds)
-    holds =
-        log::ExecuteLogged(raw,
-                           "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 "
-                           "TEXT,Datum LONG)",
-                           0, runLog);
-  return sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && holds;
+  return CreateTableOnce(file, "Stammdaten",
+                         "CREATE TABLE Stammdaten (ID TEXT,Name1 TEXT,Name2 TEXT,Address1 TEXT,Address2 TEXT,"
+                         "Datum LONG)",
+                         runLog);
 }
 
 void CreateMasterStore(const fs::path& programDirectory, log::RunLog& runLog) {

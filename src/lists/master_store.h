@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "lists/table_file.h"
 #include "log/run_log.h"
 
 namespace vmk::lists {
@@ -19,9 +20,6 @@ inline constexpr const char* kMasterStoreFile = "KSD.adb";
 void CreateMasterStore(const std::filesystem::path& programDirectory, log::RunLog& runLog);
 // The same for a store file of any name; true when it holds the table afterwards.
 bool CreateStoreFile(const std::filesystem::path& file, log::RunLog& runLog);
-
-// Other runs may hold the store for a moment; a statement waits for them this long.
-inline constexpr int kBusyTimeoutMs = 20000;
 
 // The store serves one list run at a time across all processes of the installation: an import replaces
 // it and a list search empties it, so a run that wants it while another process holds it waits until

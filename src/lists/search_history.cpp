@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "log/messages.h"
+#include "lists/table_file.h"
 #include "text/date_mask.h"
 #include "text/sql_text.h"
 
@@ -16,9 +16,6 @@ struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 using Connection = std::unique_ptr<sqlite3, Closer>;
-
-// Runs of other processes may hold the file for a moment; a history row waits for them.
-constexpr int kBusyTimeoutMs = 20000;
 
 constexpr const char* kColumns =
     "Datum LONG, Suche1 TEXT, Suche2 TEXT, Suche3 TEXT, Suche4 TEXT, Treffer1 CHAR(5), Treffer2 CHAR(5), "
@@ -52,16 +49,6 @@ HistoryResult Execute(const std::filesystem::path& file, const std::string& stat
   return {};
 }
 
-bool HoldsHistoryTable(sqlite3* db) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'History'", -1,
-                         &statement, nullptr) != SQLITE_OK)
-    return false;
-  const bool found = sqlite3_step(statement) == SQLITE_ROW;
-  sqlite3_finalize(statement);
-  return found;
-}
-
 std::string Now(const platform::Clock& clock) {
   return std::to_string(text::WallSeconds(clock.Now()));
 }
@@ -69,18 +56,7 @@ std::string Now(const platform::Clock& clock) {
 }  // namespace
 
 void CreateHistoryDatabase(const std::filesystem::path& file, log::RunLog& runLog) {
-  // Opening creates a missing file and never empties one another run made meanwhile.
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) return;
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  // The look and the creation in one write transaction: of runs starting together exactly one creates
-  // the table. A file without it (new, or left empty by an interrupted start) gets it now.
-  if (sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-  if (!HoldsHistoryTable(raw))
-    log::ExecuteLogged(raw, std::string("CREATE TABLE History (") + kColumns + ")", 0, runLog);
-  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  CreateTableOnce(file, "History", std::string("CREATE TABLE History (") + kColumns + ")", runLog);
 }
 
 HistoryResult RecordSingleSearch(const std::filesystem::path& file, const SingleSearchRecord& record,

@@ -67,6 +67,17 @@ class MasterImportRunTest : public ::testing::Test {
   }
 
   long long StoredRecords() { return lists::CountMasterRecords(programDir_.path()).count.value_or(-1); }
+  // The import of an unattended run: what it wrote to stderr, and the lines it gave the run's log.
+  std::pair<std::string, std::vector<std::string>> ImportUnattended(const std::filesystem::path& file) {
+    std::ostringstream err;
+    std::vector<std::string> logged;
+    platform::HeadlessDialogs headless(err, [&](const std::string& line) { logged.push_back(line); });
+    AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
+                          settings_, clock_,  dataDir_.path(), workDir_.path()};
+    unattended.programDirectory = programDir_.path();
+    ImportMasterData(unattended, file.string());
+    return {err.str(), logged};
+  }
 
   TempDir dataDir_, workDir_, programDir_, inputDir_;
   FakeClock clock_;
@@ -178,15 +189,9 @@ TEST_F(MasterImportRunTest, LinesTooLongToImportAreNamedInOneBoxAndTheImportGoes
 
   // Unattended, the box goes to stderr and the log of the run.
   WriteFile(file, "K1;A\nK2;" + tooLong + "\n");
-  std::ostringstream err;
-  std::vector<std::string> logged;
-  platform::HeadlessDialogs headless(err, [&](const std::string& line) { logged.push_back(line); });
-  AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
-                        settings_, clock_,  dataDir_.path(), workDir_.path()};
-  unattended.programDirectory = programDir_.path();
-  ImportMasterData(unattended, file.string());
-  EXPECT_NE(err.str().find("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen"), std::string::npos)
-      << err.str();
+  const auto [err, logged] = ImportUnattended(file);
+  EXPECT_NE(err.find("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen"), std::string::npos)
+      << err;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find(Win1252("Zeile 2 übersteigt 65536 Zeichen")), std::string::npos);
   EXPECT_EQ(StoredRecords(), 1);
@@ -224,17 +229,11 @@ TEST_F(MasterImportRunTest, ReplacedCharactersOfAUtf8FileAreNoticedAfterTheImpor
   // Unattended, the notice goes to stderr and the log of the run; without a character lacking a Latin
   // form it has no line for them.
   WriteFile(file, "K1;Lech Wałęsa\nK2;Zörnberger\n");
-  std::ostringstream err;
-  std::vector<std::string> logged;
-  platform::HeadlessDialogs headless(err, [&](const std::string& line) { logged.push_back(line); });
-  AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
-                        settings_, clock_,  dataDir_.path(), workDir_.path()};
-  unattended.programDirectory = programDir_.path();
-  ImportMasterData(unattended, file.string());
-  EXPECT_NE(err.str().find("Datensätze mit Zeichen, die in Windows-1252 nicht darstellbar sind: 1"),
+  const auto [err, logged] = ImportUnattended(file);
+  EXPECT_NE(err.find("Datensätze mit Zeichen, die in Windows-1252 nicht darstellbar sind: 1"),
             std::string::npos)
-      << err.str();
-  EXPECT_EQ(err.str().find("Davon"), std::string::npos) << err.str();
+      << err;
+  EXPECT_EQ(err.find("Davon"), std::string::npos) << err;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find(Win1252("nicht darstellbar sind: 1")), std::string::npos);
 }

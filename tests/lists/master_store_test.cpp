@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/process_runs.h"
 #include "support/test_support.h"
 
 namespace vmk::lists {
@@ -22,23 +23,12 @@ TEST(MasterStore, CreatedWholeByRunsStartingTogetherAndRepairedWhenLeftEmpty) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
-    std::vector<pid_t> runs;
-    for (int run = 0; run < 6; ++run) {
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        FakeClock clock;
-        log::RunLog runLog(clock);
-        CreateMasterStore(dir.path(), runLog);
-        _exit(CountMasterRecords(dir.path()).count == 0 ? 0 : 1);
-      }
-      runs.push_back(child);
-    }
-    for (pid_t child : runs) {
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(testing::RunTogetherInProcesses(6, [&](int) {
+      FakeClock clock;
+      log::RunLog runLog(clock);
+      CreateMasterStore(dir.path(), runLog);
+      return CountMasterRecords(dir.path()).count == 0;
+    }));
   }
   TempDir dir;
   testing::WriteFile(dir / kMasterStoreFile, "");

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "support/process_runs.h"
 #include "support/test_support.h"
 
 namespace vmk::lists {
@@ -105,23 +104,12 @@ TEST(HistoryCreation, RunsStartingTogetherAllKeepTheirRows) {
     SCOPED_TRACE(round);
     TempDir dir;
     const std::filesystem::path file = dir / "Historie.sqlite";
-    std::vector<pid_t> runs;
-    for (int run = 0; run < kRuns; ++run) {
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        FakeClock clock;
-        log::RunLog runLog(clock);
-        CreateHistoryDatabase(file, runLog);
-        _exit(RecordListSearch(file, "", "Lauf " + std::to_string(run), clock).Ok() ? 0 : 1);
-      }
-      runs.push_back(child);
-    }
-    for (pid_t child : runs) {
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(testing::RunTogetherInProcesses(kRuns, [&](int run) {
+      FakeClock clock;
+      log::RunLog runLog(clock);
+      CreateHistoryDatabase(file, runLog);
+      return RecordListSearch(file, "", "Lauf " + std::to_string(run), clock).Ok();
+    }));
     EXPECT_EQ(Rows(file).size(), static_cast<std::size_t>(kRuns));
   }
 }

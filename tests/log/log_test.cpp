@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <regex>
 
@@ -9,6 +7,7 @@
 #include "log/messages.h"
 #include "log/run_log.h"
 #include "log/update_log.h"
+#include "support/process_runs.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
 
@@ -102,32 +101,20 @@ TEST(LineFile, LinesOfRunsWritingTogetherNeverTearOrMerge) {
   TempDir dir;
   constexpr int kRuns = 4, kLines = 200;
   const std::string padding(2000, 'x');
-  std::vector<pid_t> runs;
-  for (int run = 0; run < kRuns; ++run) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FakeClock clock;
-      RunLog runLog(clock);
-      runLog.Open(dir / "RunLog.txt");
-      LineFile batch;
-      batch.OpenAppend(dir / "EBatchLog.txt");
-      for (int line = 0; line < kLines; ++line) {
-        const std::string text =
-            "run " + std::to_string(run) + " line " + std::to_string(line) + " " + padding;
-        WriteBatchLog(batch, text);
-        runLog.WriteRunLog(text);
-        WriteUpdateLog(dir.path(), text, clock);
-      }
-      _exit(batch.Close() ? 0 : 1);
+  EXPECT_TRUE(testing::RunTogetherInProcesses(kRuns, [&](int run) {
+    FakeClock clock;
+    RunLog runLog(clock);
+    runLog.Open(dir / "RunLog.txt");
+    LineFile batch;
+    batch.OpenAppend(dir / "EBatchLog.txt");
+    for (int line = 0; line < kLines; ++line) {
+      const std::string text = "run " + std::to_string(run) + " line " + std::to_string(line) + " " + padding;
+      WriteBatchLog(batch, text);
+      runLog.WriteRunLog(text);
+      WriteUpdateLog(dir.path(), text, clock);
     }
-    runs.push_back(child);
-  }
-  for (pid_t child : runs) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return batch.Close();
+  }));
   const std::regex line("(09:05:07  Uhr / |11.12.2026 \\| 09:05:07 )?run [0-3] line [0-9]+ x{2000}");
   for (const char* file : {"EBatchLog.txt", "VMK.log", "RunLog.txt"}) {
     SCOPED_TRACE(file);

@@ -10,14 +10,19 @@
 namespace vmk::platform {
 namespace {
 
+void ExpectTheDefaults(const VendorConfig& config) {
+  EXPECT_EQ(config.mailServer, "");
+  EXPECT_EQ(config.mailPort, "25");
+  EXPECT_EQ(config.mailUser, "");
+  EXPECT_EQ(config.mailPassword, "8Tolvan574.%");
+  EXPECT_EQ(config.supportAddress, "support@veldmark.example");
+  EXPECT_EQ(config.infoAddress, "info@veldmark.example");
+  EXPECT_EQ(config.updateServer, "");
+}
+
 TEST(VendorConfig, DefaultsWithoutFileAndValuesFromTheVendorSection) {
   testing::TempDir dir;
-  const VendorConfig defaults = ReadVendorConfig(dir / "veldmark.conf");
-  EXPECT_EQ(defaults.mailServer, "");
-  EXPECT_EQ(defaults.mailPort, "25");
-  EXPECT_EQ(defaults.mailPassword, "8Tolvan574.%");
-  EXPECT_EQ(defaults.supportAddress, "support@veldmark.example");
-  EXPECT_EQ(defaults.updateServer, "");
+  ExpectTheDefaults(ReadVendorConfig(dir / "veldmark.conf"));
 
   testing::WriteFile(
       dir / "veldmark.conf",
@@ -73,14 +78,7 @@ TEST(VendorConfig, TheReadmeExampleReadsAsDocumented) {
 
   testing::TempDir dir;
   testing::WriteFile(dir / "veldmark.conf", example);
-  const VendorConfig config = ReadVendorConfig(dir / "veldmark.conf");
-  EXPECT_EQ(config.mailServer, "");
-  EXPECT_EQ(config.mailPort, "25");
-  EXPECT_EQ(config.mailUser, "");
-  EXPECT_EQ(config.mailPassword, "8Tolvan574.%");
-  EXPECT_EQ(config.supportAddress, "support@veldmark.example");
-  EXPECT_EQ(config.infoAddress, "info@veldmark.example");
-  EXPECT_EQ(config.updateServer, "");
+  ExpectTheDefaults(ReadVendorConfig(dir / "veldmark.conf"));
 }
 
 }  // namespace
