@@ -190,8 +190,7 @@ TEST_F(MasterImportRunTest, LinesTooLongToImportAreNamedInOneBoxAndTheImportGoes
   // Unattended, the box goes to stderr and the log of the run.
   WriteFile(file, "K1;A\nK2;" + tooLong + "\n");
   const auto [err, logged] = ImportUnattended(file);
-  EXPECT_NE(err.find("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("Zeile 2 übersteigt 65536 Zeichen und wurde übersprungen"), std::string::npos) << err;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find(Win1252("Zeile 2 übersteigt 65536 Zeichen")), std::string::npos);
   EXPECT_EQ(StoredRecords(), 1);
