@@ -230,14 +230,13 @@ class Startup {
   }
 
   // Runs killed or ended half-way leave their temporaries (working copies, downloads, outputs written
-  // aside); those of runs that are over go now. In the folders of the reports and the result file only
-  // the program's own names are touched: the user keeps other files there.
+  // aside); those of runs that are over go now. Outside the data directory only the program's own names
+  // are touched: other files may lie there too.
   void RemoveLeftTemporaries() {
     const SetupPagesState pages = model_.SetupPages();
     const std::pair<fs::path, std::vector<std::string>> places[] = {
         {context_.dataDirectory, {}},
-        {context_.workingDirectory, {}},
-        {context_.programDirectory, {}},
+        {context_.programDirectory, {lists::kMasterStoreFile, update::kSetupFileName}},
         {platform::PathFromText(model_.SavePath()), {"VMK_", "KESTO_"}},
         {platform::PathFromText(pages.batchPath), {pages.batchFile}},
     };
