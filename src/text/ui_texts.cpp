@@ -338,6 +338,18 @@ constexpr Row kRows[] = {
     {Ui::ErrorCodeMF80, "Fehler Code (MF80)"},
     {Ui::MsgNewDatabaseDefectiveOrMissing,
      "Die neue Datanbank ist fehlerhaft bzw. konnte vom Server nicht heruntergeladen werden"},
+    {Ui::MsgNoListsNoSource,
+     "Es sind keine Sanktionslisten installiert, und es ist keine Bezugsquelle für Listen eingerichtet."},
+    {Ui::MsgNoSourceListsStale,
+     "Es ist keine Bezugsquelle für Listen eingerichtet; die installierten Listen werden nicht "
+     "aktualisiert."},
+    {Ui::MsgHowToSetSource,
+     "Tragen Sie die Bezugsquelle im Abschnitt [Vendor] als UpdateServer in diese Datei ein:"},
+    {Ui::MsgSourceExamples,
+     "die Adresse eines Update-Servers (http://...) oder den Ordner einer Listen-Veröffentlichung "
+     "(file:///...)."},
+    {Ui::MsgSourceThen, "Veldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate."},
+    {Ui::MsgNoScreeningWithoutLists, "Ohne Listen ist keine Prüfung möglich."},
 
     // Shared by the database and program updates
     {Ui::DbUpdateCheckConnection, "Bitte prüfen Sie die Internetverbindung oder die"},

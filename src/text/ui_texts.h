@@ -318,6 +318,12 @@ enum class Ui {
   MsgInternetInitFailed,
   ErrorCodeMF80,
   MsgNewDatabaseDefectiveOrMissing,
+  MsgNoListsNoSource,
+  MsgNoSourceListsStale,
+  MsgHowToSetSource,
+  MsgSourceExamples,
+  MsgSourceThen,
+  MsgNoScreeningWithoutLists,
 
   // Shared by the database and program updates
   DbUpdateCheckConnection,

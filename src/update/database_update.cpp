@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "log/messages.h"
 #include "log/update_log.h"
+#include "platform/folders.h"
 #include "platform/path_text.h"
 #include "platform/run_files.h"
 #include "screening/database_unpack.h"
@@ -58,6 +60,35 @@ bool DownloadReplacing(UpdateContext& context, const std::string& path, const fs
   }
   Remove(fetched);
   return false;
+}
+
+bool HasUpdateSource(const UpdateContext& context) {
+  return !context.updateServer.empty();
+}
+
+bool ListsInstalled(const UpdateContext& context) {
+  return !IsMissingOrEmpty(context.dataDirectory / screening::kPackName);
+}
+
+// Without an update source there is nothing to fetch: one notice says how to set one, in place of the
+// failures every download would report.
+std::vector<std::string> NoSourceLines(const UpdateContext& context) {
+  const bool installed = ListsInstalled(context);
+  std::vector<std::string> lines = {
+      UiText(installed ? Ui::MsgNoSourceListsStale : Ui::MsgNoListsNoSource),
+      UiText(Ui::MsgHowToSetSource),
+      platform::PathForDisplay(fs::path(platform::ConfigFolder()) / "veldmark.conf"),
+      UiText(Ui::MsgSourceExamples),
+      UiText(Ui::MsgSourceThen),
+  };
+  if (!installed) lines.push_back(UiText(Ui::MsgNoScreeningWithoutLists));
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
 }
 
 void Status(UpdateContext& context, const std::string& text) {
@@ -119,6 +150,18 @@ Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
             "| Info Datei Fehler (325)" + compile,
             id + "| Datenbank Update (327) | " + message};
   }
+  if (result == "-3") {
+    std::string message = Joined(NoSourceLines(context), "\r");
+    message.pop_back();
+    return {message,
+            "0",
+            "MF1691",
+            "48",
+            true,
+            "345",
+            "",
+            text::Win1252(" : Keine Bezugsquelle für Listen eingerichtet (UpdateServer in veldmark.conf)")};
+  }
   return {UiText(Ui::MsgDataUpToDate),
           "1",
           "MF1727",
@@ -166,6 +209,7 @@ std::string UpdatePack(UpdateContext& context, std::array<std::string, 4>& insta
 }  // namespace
 
 std::string LoadInformationText(UpdateContext& context) {
+  if (!HasUpdateSource(context)) return Joined(NoSourceLines(context), "\r");
   const std::string prefix = UiText(Ui::StatusLoadingInfoFile) + "( " + UiText(Ui::Proxy);
   const fs::path info = context.dataDirectory / "in.fo";
   Status(context, prefix + " ) Read Data Directory");
@@ -192,6 +236,13 @@ std::string LoadInformationText(UpdateContext& context) {
 }
 
 std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& context) {
+  if (!ListsInstalled(context)) {
+    // A fresh installation: the update that follows fetches the lists, or the notice says how to.
+    context.runLog.WriteRunLog("Keine Listen installiert: " +
+                               platform::PathForDisplay(context.dataDirectory / screening::kPackName) +
+                               " fehlt");
+    return std::nullopt;
+  }
   screening::WorkingCopy copy;
   screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs);
   std::optional<std::array<std::string, 4>> dates;
@@ -217,6 +268,10 @@ std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& cont
 }
 
 std::string RunDatabaseUpdate(UpdateContext& context, std::array<std::string, 4>& installedDates) {
+  if (!HasUpdateSource(context)) {
+    Report(context, "-3");
+    return "-3";
+  }
   const fs::path description = context.dataDirectory / "update.dat";
   std::string result = "-2";
   if (DownloadReplacing(context, "/kepdata/download.me", description))
@@ -233,7 +288,8 @@ std::string RunDatabaseUpdate(UpdateContext& context, std::array<std::string, 4>
 bool UpdateCheckAtStart(UpdateContext& context, std::array<std::string, 4>& installedDates) {
   const long long now = text::WallSeconds(context.clock.Now());
   const long long last = context.readLastUpdate ? context.readLastUpdate() : 0;
-  if (now - last > kUpdateInterval) {
+  // Without lists nothing can be screened: they are fetched at once, whenever the last check was.
+  if (now - last > kUpdateInterval || !ListsInstalled(context)) {
     RunDatabaseUpdate(context, installedDates);
     if (context.writeLastUpdate) context.writeLastUpdate(now);
     return true;

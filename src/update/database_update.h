@@ -43,20 +43,23 @@ struct UpdateContext {
 
 inline constexpr long long kUpdateInterval = 28800;
 
+// Without an update source (UpdateServer empty) nothing is fetched: the text then says how to set one.
 // Fetches in.fo and returns the text for the information panel (every line followed by a carriage
 // return), or "Fehler Code: -2" after a failed download, which restores the previous file.
 std::string LoadInformationText(UpdateContext& context);
 
-// The EU, UN, UK and US dates of the installed database, or nothing when it cannot be read.
+// The EU, UN, UK and US dates of the installed database, or nothing when it cannot be read; no pack
+// installed is no error (only the run log says so).
 std::optional<std::array<std::string, 4>> ReadInstalledDates(UpdateContext& context);
 
-// "1" updated, "-1" pack download failed or refused, "-2" no update description, "-4" already current.
+// "1" updated, "-1" pack download failed or refused, "-2" no update description, "-3" no update source
+// configured (one notice on how to set one), "-4" already current.
 // After "1" the installed dates are those of the new database.
 std::string RunDatabaseUpdate(UpdateContext& context, std::array<std::string, 4>& installedDates);
 
-// At start: the update when the last check is more than eight hours old (then the check time is
-// written whatever the result), or always in the database-update mode; otherwise the single-search
-// batch's result line gets "0". Returns whether an update ran.
+// At start: the update when the last check is more than eight hours old or no lists are installed (then
+// the check time is written whatever the result), or always in the database-update mode; otherwise the
+// single-search batch's result line gets "0". Returns whether an update ran.
 bool UpdateCheckAtStart(UpdateContext& context, std::array<std::string, 4>& installedDates);
 
 }  // namespace vmk::update

@@ -102,8 +102,22 @@ TEST_F(StartupTest, SettingsReachTheWindowModel) {
   EXPECT_EQ(model_.StatusBar().databaseIcon, DatabaseIcon::Current);
   EXPECT_EQ(progress_, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 9, 11, 0}));
   EXPECT_EQ(model_.StatusText(), "");
-  // No update server: the information file fails at once (MF77); the personalisation is complete.
-  EXPECT_EQ(Codes(), std::vector<std::string>{"MF77"});
+  // No update server: nothing is fetched and, with lists checked a minute ago, no box; the news panel
+  // says how to set a source. The personalisation is complete.
+  EXPECT_TRUE(Codes().empty());
+  EXPECT_TRUE(pages.newsText.starts_with(text::Win1252("Es ist keine Bezugsquelle für Listen eingerichtet")));
+}
+
+// A fresh installation: no lists and no update source. One warning says how to get lists, and the
+// program starts all the same.
+TEST_F(StartupTest, FreshInstallationWithoutListsOrSourceGivesOneNotice) {
+  fs::remove(fs::path(platform::DataDirectory()) / "KE2DB.pak");
+  Start({});
+  EXPECT_EQ(Codes(), std::vector<std::string>{"MF1691"});
+  EXPECT_NE(dialogs_.boxes[0].text.find(text::Win1252("Ohne Listen ist keine Prüfung möglich.")),
+            std::string::npos);
+  EXPECT_TRUE(model_.Window().visible);
+  EXPECT_EQ(model_.StatusBar().databaseIcon, DatabaseIcon::NotCurrent);
 }
 
 TEST_F(StartupTest, WindowOfEachRunMode) {
@@ -196,12 +210,12 @@ TEST_F(StartupTest, UpdateRuleAndItsCountdownStamp) {
 TEST_F(StartupTest, PersonalisationWarningLeavesTheDepartmentOut) {
   Personalise({"Muster GmbH", "", "Weg 1", "10115", "Berlin", "a@b.example"});
   Start({});
-  EXPECT_EQ(Codes(), std::vector<std::string>{"MF77"});
+  EXPECT_TRUE(Codes().empty());
 
   dialogs_.boxes.clear();
   Personalise({"Muster GmbH", "Einkauf", "Weg 1", "10115", "", "a@b.example"});
   Start({});
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"MF77", "MF1340"}));
+  EXPECT_EQ(Codes(), std::vector<std::string>{"MF1340"});
   EXPECT_EQ(text::Cp1252ToUtf8(dialogs_.boxes.back().text),
             "Bitte personalisieren Sie Ihre Veldmark Version\rOhne die Personalisierung werden die Ausdrucke "
             "Ihrer\rPrüfungen nicht korrekt ausgefüllt\nMF1340");

@@ -4,11 +4,13 @@
 
 #include <map>
 
+#include "platform/folders.h"
 #include "publish/pack_writer.h"
 #include "screening/pack_check.h"
 #include "screening/sanctions_db.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
+#include "text/date_mask.h"
 #include "update/update_description.h"
 
 namespace vmk::update {
@@ -168,10 +170,67 @@ TEST_F(DatabaseUpdateTest, MissingDescriptionKeepsThePreviousOne) {
   EXPECT_EQ(mails_[0].substr(0, 26), "| Info Datei Fehler (325) ");
 }
 
-TEST_F(DatabaseUpdateTest, NoConfiguredServerFailsWithoutNetwork) {
+// Without an update source nothing is fetched: one warning says how to set one, whether lists are
+// installed (they go stale) or not (nothing can be screened), and the news panel says the same.
+TEST_F(DatabaseUpdateTest, NoUpdateSourceGivesOneNoticeOnHowToGetLists) {
   context_.updateServer.clear();
-  EXPECT_EQ(RunDatabaseUpdate(context_, installed_), "-2");
-  EXPECT_EQ(downloads_, std::vector<std::string>{""});
+  const std::string how =
+      "Tragen Sie die Bezugsquelle im Abschnitt [Vendor] als UpdateServer in diese Datei ein:\r" +
+      platform::ConfigFolder() +
+      "veldmark.conf\rdie Adresse eines Update-Servers (http://...) oder den Ordner einer "
+      "Listen-Veröffentlichung (file:///...).\rVeldmark holt die Listen dann beim nächsten Start oder mit "
+      "veldmark /dbupdate.";
+  struct Case {
+    bool installed;
+    std::string text;
+  };
+  const Case cases[] = {
+      {true,
+       "Es ist keine Bezugsquelle für Listen eingerichtet; die installierten Listen werden nicht "
+       "aktualisiert.\r" +
+           how},
+      {false,
+       "Es sind keine Sanktionslisten installiert, und es ist keine Bezugsquelle für Listen "
+       "eingerichtet.\r" +
+           how + "\rOhne Listen ist keine Prüfung möglich."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.installed);
+    if (!c.installed) fs::remove(dir_ / "KE2DB.pak");
+    dialogs_.boxes.clear();
+    lastUpdate_ = 0;
+    EXPECT_EQ(LoadInformationText(context_), text::Win1252(c.text) + "\r");
+    EXPECT_EQ(ReadInstalledDates(context_).has_value(), c.installed);
+    EXPECT_TRUE(UpdateCheckAtStart(context_, installed_));
+    EXPECT_TRUE(downloads_.empty());
+    EXPECT_TRUE(mails_.empty());
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].title, "Warnung");
+    EXPECT_EQ(dialogs_.boxes[0].text, text::Win1252(c.text) + "\nMF1691");
+  }
+  // Lists just checked and installed again: no notice until the next check is due.
+  WriteFile(dir_ / "KE2DB.pak", installedPack_);
+  dialogs_.boxes.clear();
+  lastUpdate_ = text::WallSeconds(clock_.Now());
+  EXPECT_FALSE(UpdateCheckAtStart(context_, installed_));
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  // The single-search batch learns that its lists are not kept current.
+  batchLine_ = "0";
+  context_.runMode = RunMode::SingleSearchBatch;
+  EXPECT_EQ(RunDatabaseUpdate(context_, installed_), "-3");
+  EXPECT_EQ(batchLine_, "0345");
+}
+
+TEST_F(DatabaseUpdateTest, MissingListsAreFetchedAtOnceWhateverTheLastCheck) {
+  fs::remove(dir_ / "KE2DB.pak");
+  lastUpdate_ = text::WallSeconds(clock_.Now());
+  installed_ = {};
+  Serve("/kepdata/download.me", Description(kInstalled));
+  Serve("/kepdata/KE2DBpak.bin", installedPack_);
+  EXPECT_TRUE(UpdateCheckAtStart(context_, installed_));
+  EXPECT_EQ(ReadFile(dir_ / "KE2DB.pak"), installedPack_);
+  EXPECT_EQ(installed_, kInstalled);
+  EXPECT_TRUE(dialogs_.boxes.empty() || dialogs_.boxes[0].text.ends_with("MF1648"));
 }
 
 TEST_F(DatabaseUpdateTest, EightHourRuleAndTheDatabaseUpdateMode) {
