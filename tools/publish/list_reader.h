@@ -15,6 +15,7 @@ struct ListRead {
   std::vector<ListEntry> entries;  // column name -> Windows-1252 value; a field without data is ""
   std::string date = "-";          // publication date "dd.mm.yyyy", "-" when the file does not say
   std::string error;               // "<file>:<line>: <what>", empty on success
+  std::string format{};            // format read, e.g. "UK Sanctions List (FCDO)"; "" when not named
   bool Ok() const { return error.empty(); }
 };
 
@@ -25,7 +26,13 @@ std::string ToListText(std::string_view utf8);
 // The readers, one per official format.
 ListRead ReadUnConsolidatedXml(const std::filesystem::path& file);
 ListRead ReadEuFinancialSanctionsCsv(const std::filesystem::path& file);
+// The UK Sanctions List of the FCDO (CSV, first line "Report Date: dd-Mon-yyyy"), the UK source since
+// 28 January 2026.
+ListRead ReadUkSanctionsListCsv(const std::filesystem::path& file);
+// The OFSI consolidated list (CSV, first line "Last Updated,..."), closed on 28 January 2026.
 ListRead ReadUkConsolidatedCsv(const std::filesystem::path& file);
+// Either UK format, told apart by the column names of the file.
+ListRead ReadUkList(const std::filesystem::path& file);
 ListRead ReadOfacSdnCsv(const std::filesystem::path& sdn, const std::filesystem::path& alt,
                         const std::filesystem::path& add);
 ListRead ReadUsConsolidatedScreeningCsv(const std::filesystem::path& file);

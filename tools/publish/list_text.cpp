@@ -3,13 +3,29 @@
 #include "publish/list_text.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "publish/list_reader.h"
+#include "text/cp1252.h"
 #include "text/latin_fold.h"
 
 namespace vmk::publish {
+namespace {
+
+// "01" to "12" for an English month abbreviation in any letter case ("Feb", "FEB"), "" otherwise.
+std::string MonthNumber(std::string_view name) {
+  constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string upper = text::ToUpper1252(name);
+  for (std::size_t i = 0; i < std::size(kMonths); ++i) {
+    if (upper == kMonths[i]) return (i < 9 ? "0" : "") + std::to_string(i + 1);
+  }
+  return "";
+}
+
+}  // namespace
 
 bool IsWellFormedUtf8(std::string_view text) {
   return text::IsWellFormedUtf8(text);
@@ -42,6 +58,11 @@ std::string ListDate(std::string_view text) {
   if (digits(0, 2) && text.size() >= 10 && text[2] == '/' && digits(3, 2) && text[5] == '/' && digits(6, 4)) {
     return std::string(text.substr(0, 2)) + "." + std::string(text.substr(3, 2)) + "." +
            std::string(text.substr(6, 4));
+  }
+  if (digits(0, 2) && text.size() >= 11 && text[2] == '-' && text[6] == '-' && digits(7, 4)) {
+    if (const std::string month = MonthNumber(text.substr(3, 3)); !month.empty()) {
+      return std::string(text.substr(0, 2)) + "." + month + "." + std::string(text.substr(7, 4));
+    }
   }
   return "-";
 }

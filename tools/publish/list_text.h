@@ -14,7 +14,9 @@ bool IsWellFormedUtf8(std::string_view text);
 // is converted with ToListText, any other text is taken as Windows-1252 already.
 std::string FileContentToListText(std::string_view bytes);
 
-// "dd.mm.yyyy" from a date starting "yyyy-mm-dd" or "dd/mm/yyyy" (a time may follow); "-" otherwise.
+// "dd.mm.yyyy" from a date starting "yyyy-mm-dd", "dd/mm/yyyy" or "dd-Mon-yyyy" (English month
+// abbreviation in any letter case, as the UK Sanctions List writes its report date; a time may follow);
+// "-" otherwise.
 std::string ListDate(std::string_view text);
 
 }  // namespace vmk::publish

@@ -1,5 +1,6 @@
 // Reads the UK consolidated list of financial sanctions targets (OFSI CSV) into rows of the UK table;
-// the file already has one row per name variant, so each row becomes one table row.
+// the file already has one row per name variant, so each row becomes one table row. OFSI closed the list
+// on 28 January 2026; the reader stays for files of before then, ReadUkList tells the two UK formats apart.
 #include <array>
 #include <string>
 #include <string_view>
@@ -93,6 +94,7 @@ ListRead ReadUkConsolidatedCsv(const std::filesystem::path& file) {
   for (std::size_t r = next + 1; r < csv.rows.size(); ++r) {
     if (!header.IsRepeatedBy(csv.rows[r])) read.entries.push_back(EntryOf(header, csv.rows[r]));
   }
+  read.format = "OFSI Consolidated List (eingestellt)";
   return read;
 }
 
