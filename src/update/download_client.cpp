@@ -12,12 +12,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/registry.h"
+#include "platform/run_files.h"
 #include "text/codec.h"
 #include "text/cp1252.h"
 
@@ -148,6 +150,25 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text::EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The path of a file:// URL as libcurl reads it; nullopt for every other URL, and for one libcurl will
+// refuse anyway.
+std::optional<std::string> LocalFilePath(const std::string& url) {
+  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
+                              CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return std::nullopt;
+  const auto part = [&parsed](CURLUPart which, unsigned int flags) -> std::optional<std::string> {
+    char* value = nullptr;
+    if (curl_url_get(parsed.get(), which, &value, flags) != CURLUE_OK || value == nullptr)
+      return std::nullopt;
+    std::string copy(value);
+    curl_free(value);
+    return copy;
+  };
+  if (part(CURLUPART_SCHEME, 0) != "file") return std::nullopt;
+  return part(CURLUPART_PATH, CURLU_URLDECODE);
+}
+
 // The decimal number at the start of the text after blanks; -1 when there is none.
 std::int64_t LeadingNumber(std::string_view text) {
   const std::size_t start = text.find_first_not_of(" \t");
@@ -170,6 +191,7 @@ struct JobState {
   long connectTimeout = -1;
   long stallSeconds = kDefaultStallSeconds;
   std::int64_t sizeLimit = kDefaultSizeLimit;
+  std::optional<std::string> proxy;  // nullopt: the one of the internet settings
   CompletionCallback onCompletion;
   DownloadJob* handle = nullptr;  // passed to the callback, never dereferenced by the worker
   bool toMemory = false;
@@ -179,6 +201,7 @@ struct JobState {
   std::atomic<int> abortState{kRunning};
   std::atomic<std::int64_t> bytesReceived{0};
   std::atomic<std::int64_t> contentLength{kUnknownLength};
+  std::atomic<std::int64_t> fileTime{-1};
 
   std::mutex mutex;  // guards the members below
   std::condition_variable ended;
@@ -217,6 +240,7 @@ struct Transfer {
 
   JobState& job;
   bool followsRedirects = true;
+  bool localFile = false;                     // a file:// URL
   long blockStatus = 0;                       // HTTP status of the header block being read
   std::int64_t blockLength = kUnknownLength;  // its Content-Length
   bool answered = false;                      // the final answer's headers are in
@@ -247,10 +271,8 @@ bool AcceptHeaders(Transfer& transfer) {
   return true;
 }
 
-std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* context) {
-  Transfer& transfer = *static_cast<Transfer*>(context);
-  const std::size_t length = size * count;
-  const std::string_view line(data, length);
+// One header line; false ends the transfer.
+bool OnHeader(Transfer& transfer, std::string_view line) {
   if (StartsWithIgnoringCase(line, "HTTP/")) {
     const std::size_t blank = line.find(' ');
     transfer.blockStatus = blank == std::string_view::npos ? 0 : LeadingNumber(line.substr(blank));
@@ -258,7 +280,23 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
   } else if (StartsWithIgnoringCase(line, "Content-Length:")) {
     transfer.blockLength = LeadingNumber(line.substr(std::string_view("Content-Length:").size()));
   } else if (line == "\r\n" || line == "\n") {
-    return AcceptHeaders(transfer) ? length : 0;
+    return AcceptHeaders(transfer);
+  }
+  return true;
+}
+
+// libcurl hands HTTP headers over one line at a time. For a file:// URL it makes up a header block of
+// its own: no status line, and the blank line that ends the block arrives in the same piece as the
+// Last-Modified line before it. So every piece is taken apart into lines.
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* context) {
+  Transfer& transfer = *static_cast<Transfer*>(context);
+  const std::size_t length = size * count;
+  std::string_view rest(data, length);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+    rest.remove_prefix(line.size());
+    if (!OnHeader(transfer, line)) return 0;
   }
   return length;
 }
@@ -338,12 +376,15 @@ long BufferSize(int chunkSize) {
 
 // The request's options; the header list and the error buffer must outlive the transfer.
 void Configure(CURL* easy, JobState& job, Transfer& transfer, curl_slist* headers, char* errorBuffer) {
-  const std::string proxy = ConfiguredProxy();
+  const std::string proxy = job.proxy ? *job.proxy : ConfiguredProxy();
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A release folder may be named by a file:// URL; a server's redirect must never lead into the
+  // local file system, though.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   // An empty proxy and no-proxy list keep the environment's proxy variables out of it.
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
@@ -392,9 +433,14 @@ bool Judge(JobState& job, const Transfer& transfer, CURLcode result, const char*
     job.Fail(kStatusReadFailed, kCurlErrorBase + CURLE_WRITE_ERROR,
              Limited(std::generic_category().message(transfer.writeErrno)));
   } else if (result != CURLE_OK) {
-    // Before the answer the URL could not be opened; afterwards the read failed.
-    job.Fail(transfer.answered ? kStatusReadFailed : kStatusCannotConnect, kCurlErrorBase + result,
-             CurlText(result, errorBuffer));
+    // Before the answer the URL could not be opened; afterwards the read failed. A missing file:// file
+    // is what a 404 is to a server.
+    job.Fail(transfer.answered || result == CURLE_FILE_COULDNT_READ_FILE ? kStatusReadFailed
+                                                                         : kStatusCannotConnect,
+             kCurlErrorBase + result, CurlText(result, errorBuffer));
+  } else if (transfer.localFile && transfer.blockLength >= 0 && transfer.total != transfer.blockLength) {
+    // libcurl ends a file:// read at the first read error as if the file ended there.
+    job.Fail(kStatusReadFailed, kCurlErrorBase + CURLE_PARTIAL_FILE, curl_easy_strerror(CURLE_PARTIAL_FILE));
   } else {
     if (job.contentLength == kUnknownLength)
       job.contentLength = transfer.blockLength < 0 ? kNoLength : transfer.blockLength;
@@ -427,6 +473,18 @@ bool Download(JobState& job, Transfer& transfer) {
              curl_easy_strerror(CURLE_URL_MALFORMAT));
     return false;
   }
+  if (const std::optional<std::string> path = LocalFilePath(job.url)) {
+    transfer.localFile = true;
+    transfer.blockStatus = 200;  // the file protocol sends headers but no status line
+    // libcurl reads a folder as an empty file and would report success.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(*path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      job.Fail(kStatusReadFailed, kCurlErrorBase + CURLE_FILE_COULDNT_READ_FILE,
+               Limited("Couldn't open file " + *path + " (not a regular file)"));
+      return false;
+    }
+  }
   if (job.toMemory) {
     try {
       std::lock_guard lock(job.mutex);
@@ -437,7 +495,10 @@ bool Download(JobState& job, Transfer& transfer) {
     }
   }
   const CURLcode result = Perform(easy.get(), transfer);
-  return Judge(job, transfer, result, errorBuffer);
+  if (!Judge(job, transfer, result, errorBuffer)) return false;
+  curl_off_t fileTime = -1;
+  if (curl_easy_getinfo(easy.get(), CURLINFO_FILETIME_T, &fileTime) == CURLE_OK) job.fileTime = fileTime;
+  return true;
 }
 
 // The worker steps of one request, run in the worker thread or in the caller's.
@@ -523,6 +584,7 @@ std::unique_ptr<DownloadJob> DownloadClient::NewJob(const std::string& url, cons
     state.connectTimeout = connectTimeout;
     state.stallSeconds = stallSeconds_;
     state.sizeLimit = sizeLimit_;
+    state.proxy = proxy_;
     state.onCompletion = std::move(onCompletion);
     state.handle = job.get();
     state.clientStatus = status_;
@@ -660,6 +722,10 @@ std::int64_t DownloadClient::GetSize(DownloadJob* job) {
   return IsOwnJob(job) ? job->state->contentLength.load() : 0;
 }
 
+std::int64_t DownloadClient::GetFileTime(DownloadJob* job) {
+  return IsOwnJob(job) ? job->state->fileTime.load() : -1;
+}
+
 void DownloadClient::FreeAll() {
   // Ask every worker to stop first, so they wind down together rather than one after another.
   for (const auto& job : jobs_) {
@@ -672,6 +738,90 @@ void DownloadClient::FreeAll() {
 bool DownloadToFile(const std::string& url, const std::filesystem::path& file) {
   DownloadClient client;
   return client.GetFile(url, file, "", "", -1, nullptr, true, kDefaultChunkSize, -1).outcome == 1;
+}
+
+namespace {
+
+// Failures that may pass when the request is made again a little later.
+bool MayPass(std::int32_t error) {
+  if (error >= 100 && error < 1000) return error >= 500 || error == 408 || error == 429;  // HTTP status
+  switch (error - kCurlErrorBase) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:  // the connect timeout and a stalled transfer
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Attempt {
+  bool ok = false;
+  std::int32_t error = kStatusNoError;  // the job's error
+  std::string text;                     // the client's error text
+  std::int64_t fileTime = -1;
+};
+
+// One synchronous request into the temporary, made as a client with the options' limits makes it.
+Attempt FetchOnce(const std::string& url, const std::filesystem::path& temporary,
+                  const FetchOptions& options) {
+  JobState job;
+  job.clientStatus = std::make_shared<ClientStatus>();
+  job.file = FileHandle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!job.file) return {false, kStatusCannotCreateFile, StatusText(kStatusCannotCreateFile, "")};
+  job.url = url;
+  job.connectTimeout = options.connectTimeoutMs;
+  job.stallSeconds = options.stallSeconds;
+  job.sizeLimit = options.sizeLimit;
+  job.proxy = options.proxy;
+  job.running = true;
+  RunRequest(job);
+  const auto [status, detail] = job.clientStatus->Get();
+  std::lock_guard lock(job.mutex);
+  return {job.endedNormally, job.lastError, StatusText(status, detail), job.fileTime};
+}
+
+}  // namespace
+
+FetchResult FetchFile(const std::string& url, const std::filesystem::path& file,
+                      const FetchOptions& options) {
+  FetchResult result;
+  const std::filesystem::path temporary = platform::TemporaryPathFor(file);
+  const int attempts = std::max(1, options.attempts);
+  std::chrono::milliseconds pause = options.firstPause;
+  for (;;) {
+    ++result.attempts;
+    const Attempt attempt = FetchOnce(url, temporary, options);
+    if (attempt.ok) {
+      std::error_code error;
+      const std::uintmax_t bytes = std::filesystem::file_size(temporary, error);
+      if (!error) std::filesystem::rename(temporary, file, error);
+      if (!error) {
+        result.ok = true;
+        result.error.clear();
+        result.bytes = static_cast<std::int64_t>(bytes);
+        result.fileTime = attempt.fileTime;
+        return result;
+      }
+      result.error = StatusText(kStatusCannotCreateFile, "") + ";" + Limited(error.message());
+      break;
+    }
+    result.error = attempt.text;
+    if (result.attempts >= attempts || !MayPass(attempt.error)) break;
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::hours(1)) pause *= 2;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  return result;
 }
 
 }  // namespace vmk::update

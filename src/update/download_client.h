@@ -1,13 +1,17 @@
-// The HTTP download client: fetches one URL into a file or into memory over libcurl, in the caller's
-// thread or in a worker thread of its own, through the user's proxy from the internet settings.
+// The download client: fetches one URL into a file or into memory over libcurl, in the caller's thread
+// or in a worker thread of its own, through the user's proxy from the internet settings. Besides http
+// and https it reads file:// URLs, so installations can take their updates from a shared release
+// folder; redirects stay within http and https.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vmk::update {
@@ -100,12 +104,19 @@ class DownloadClient {
   // -1 before the answer, -2 when the server sends no length; the received total of a memory job
   // once it has ended.
   std::int64_t GetSize(DownloadJob* job);
+  // The time of the file as the server gave it (Last-Modified; a file:// file's modification time), in
+  // seconds since 1970, once the job has ended normally; -1 before, after a failure, or when the
+  // server gave none.
+  std::int64_t GetFileTime(DownloadJob* job);
   void FreeAll();
 
   // Limits of the requests started afterwards: a transfer that receives nothing for this long fails,
   // and so does a body larger than the limit.
   void SetStallSeconds(long seconds) { stallSeconds_ = seconds; }
   void SetSizeLimit(std::int64_t bytes) { sizeLimit_ = bytes; }
+  // The proxy of the requests started afterwards, as a libcurl proxy URL ("http://host:port"), in
+  // place of the one from the internet settings; "" goes direct, nullopt returns to the settings.
+  void SetProxy(std::optional<std::string> proxy) { proxy_ = std::move(proxy); }
 
  private:
   // False (and status 8) when the job is not one of this client's.
@@ -120,10 +131,37 @@ class DownloadClient {
   std::vector<std::unique_ptr<DownloadJob>> jobs_;
   long stallSeconds_ = kDefaultStallSeconds;
   std::int64_t sizeLimit_ = kDefaultSizeLimit;
+  std::optional<std::string> proxy_;
 };
 
 // What the main program does for a download: a fresh client, no credentials, default flags, no
 // notice, synchronous, 64 KiB chunks, default connect timeout. True after a normal end.
 bool DownloadToFile(const std::string& url, const std::filesystem::path& file);
+
+struct FetchOptions {
+  int attempts = 3;  // at least one
+  // Before the second attempt; each further pause is twice the one before (while under an hour).
+  std::chrono::milliseconds firstPause{2000};
+  std::int64_t sizeLimit = kDefaultSizeLimit;
+  long connectTimeoutMs = -1;  // -1: the client's default
+  long stallSeconds = kDefaultStallSeconds;
+  std::optional<std::string> proxy{};  // overrides the internet settings' proxy; "" goes direct
+};
+
+struct FetchResult {
+  bool ok = false;
+  std::int64_t bytes = 0;      // the size of the file after a complete answer
+  std::int64_t fileTime = -1;  // as GetFileTime
+  int attempts = 0;            // requests made
+  std::string error;           // the client's error text of the last attempt ("...;HTTP 503")
+};
+
+// Downloads the URL synchronously, trying again after failures that may pass by themselves (no
+// connection, a timeout or stall, a body cut short, HTTP 5xx, 408 and 429) with a pause that doubles
+// each time. Other failures (404 and the other 4xx, a missing file:// file, a body over the limit, a
+// local file that cannot be written) end it at once. The body goes to a temporary beside `file` that
+// replaces it only after a complete answer; after a failure `file` is as it was, and absent if it
+// was absent.
+FetchResult FetchFile(const std::string& url, const std::filesystem::path& file, const FetchOptions& options);
 
 }  // namespace vmk::update

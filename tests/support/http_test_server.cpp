@@ -111,6 +111,7 @@ void HttpServer::Answer(int connection) {
   const HttpReply reply = ReplyFor(RequestPath(head));
   std::string answer = "HTTP/1.1 " + reply.status + "\r\n";
   if (reply.withLength) answer += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  for (const std::string& line : reply.headers) answer += line + "\r\n";
   answer += "Connection: close\r\n\r\n";
   if (!Send(connection, answer) || !StayWhileConnected(connection, reply.holdBody)) return;
   const std::size_t sent = std::min(reply.stallAfter, reply.body.size());

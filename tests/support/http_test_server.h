@@ -20,6 +20,7 @@ struct HttpReply {
   std::chrono::milliseconds holdBody{0};       // pause between the head and the body
   std::size_t stallAfter = std::string::npos;  // body bytes sent before the server goes silent
   bool hangUpAtStall = false;                  // closes the connection there instead: a truncated body
+  std::vector<std::string> headers{};          // further header lines, without the line end
 };
 
 class HttpServer {

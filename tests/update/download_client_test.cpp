@@ -1,6 +1,8 @@
 #include "update/download_client.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +47,19 @@ std::string Pattern(std::size_t size) {
 
 bool HasHeader(const std::string& head, const std::string& line) {
   return head.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+// libcurl's codes as the client reports them in a job's error.
+constexpr std::int32_t kFileNotReadable = kCurlErrorBase + 37;  // CURLE_FILE_COULDNT_READ_FILE
+constexpr std::int32_t kFileTooLarge = kCurlErrorBase + 63;     // CURLE_FILESIZE_EXCEEDED
+
+std::string FileUrl(const fs::path& file) {
+  return "file://" + file.string();
+}
+
+void SetModificationTime(const fs::path& file, std::int64_t seconds) {
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 // Counts the completion notices of background jobs.
@@ -441,6 +456,156 @@ TEST_F(DownloadClientTest, ProxyComesFromTheInternetSettings) {
     setenv("http_proxy", savedProxy.c_str(), 1);
   } else {
     unsetenv("http_proxy");
+  }
+}
+
+// A release folder named by a file:// URL is read as a server is: the body, its size, its time.
+TEST_F(DownloadClientTest, FileUrlIsReadLikeAServer) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool toMemory;
+  };
+  const Case cases[] = {
+      {"into a file", Pattern(300000), false},
+      {"into memory", Pattern(300000), true},
+      {"empty file", "", false},
+  };
+  constexpr std::int64_t kTime = 1767225600;  // 2026-01-01 00:00:00 UTC
+  const fs::path source = root_ / "KE2DBpak.bin";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmk::testing::WriteFile(source, c.body);
+    SetModificationTime(source, kTime);
+    OldTarget();
+    DownloadJob* job = c.toMemory ? StartMemory(FileUrl(source)) : StartFile(FileUrl(source));
+    ASSERT_NE(job, nullptr);
+    WaitForEnd(job);
+    EXPECT_EQ(client_.GetError(job), kStatusNoError) << client_.GetErrorString(job);
+    EXPECT_EQ(client_.GetSize(job), static_cast<std::int64_t>(c.body.size()));
+    EXPECT_EQ(client_.GetFileTime(job), kTime);
+    if (c.toMemory) {
+      ASSERT_NE(client_.GetMemory(job), nullptr);
+      EXPECT_EQ(*client_.GetMemory(job), c.body);
+    } else {
+      EXPECT_EQ(vmk::testing::ReadFile(Target()), c.body);
+    }
+    client_.Free(job, true);
+  }
+}
+
+// A file that cannot be read fails as an error answer of a server does.
+TEST_F(DownloadClientTest, FileUrlFailuresAreFailedReads) {
+  struct Case {
+    const char* name;
+    std::string url;
+    std::int32_t error;
+    const char* reason;
+  };
+  vmk::testing::WriteFile(root_ / "big.bin", Pattern(20000));
+  fs::create_directory(root_ / "folder");
+  const Case cases[] = {
+      {"missing file", FileUrl(root_ / "missing.bin"), kFileNotReadable, "Couldn't open file"},
+      {"missing folder", FileUrl(root_ / "gone" / "KE2DBpak.bin"), kFileNotReadable, "Couldn't open file"},
+      // libcurl itself would deliver a folder as an empty file.
+      {"folder", FileUrl(root_ / "folder"), kFileNotReadable, "not a regular file"},
+      {"folder with slash", FileUrl(root_ / "folder") + "/", kFileNotReadable, "not a regular file"},
+      {"folder, scheme in capitals", "FILE://" + (root_ / "folder").string(), kFileNotReadable,
+       "not a regular file"},
+      {"over the size limit", FileUrl(root_ / "big.bin"), kFileTooLarge, "Maximum file size exceeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DownloadClient client;
+    client.SetSizeLimit(10000);
+    // Small chunks: a file over the limit must be refused by its length before any of it is stored.
+    EXPECT_EQ(client.GetFile(c.url, OldTarget(), "", "", -1, nullptr, true, 1024, -1).outcome, 0);
+    EXPECT_EQ(fs::file_size(Target()), 0u);
+    EXPECT_EQ(client.GetError(nullptr), kStatusReadFailed);
+    const std::string text = client.GetErrorString(nullptr);
+    EXPECT_TRUE(text.starts_with("Unable to open File on Server;")) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(client.GetFileToMemory(c.url, "", "", -1, nullptr, true, 0, -1).data, std::nullopt);
+
+    Notices notices;
+    DownloadJob* job = client.GetFile(c.url, Target(), "", "", -1, notices.Callback(), false, 0, -1).job;
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !client.IsRunning(job); }));
+    EXPECT_EQ(client.GetError(job), c.error);
+    EXPECT_EQ(client.GetFileTime(job), -1);
+    EXPECT_EQ(notices.count, 1);
+  }
+}
+
+// A server must not lead the client into the local file system.
+TEST_F(DownloadClientTest, RedirectsStayWithHttp) {
+  vmk::testing::WriteFile(root_ / "local.txt", "a local file");
+  HttpServer server;
+  server.Serve("/to-http", {.status = "302 Found", .body = "", .headers = {"Location: /target"}});
+  server.Serve("/to-file",
+               {.status = "302 Found", .body = "", .headers = {"Location: " + FileUrl(root_ / "local.txt")}});
+  server.Serve("/target", {.body = "served"});
+  EXPECT_EQ(client_.GetFileToMemory(server.Url("/to-http"), "", "", -1, nullptr, true, 0, -1).data, "served");
+  EXPECT_EQ(client_.GetFileToMemory(server.Url("/to-file"), "", "", -1, nullptr, true, 0, -1).data,
+            std::nullopt);
+  EXPECT_EQ(GetFileHere(server.Url("/to-file")), 0);
+  EXPECT_EQ(vmk::testing::ReadFile(Target()), "");
+}
+
+TEST_F(DownloadClientTest, FileTimeComesFromLastModified) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::int64_t fileTime;
+  };
+  const std::string lastModified = "Last-Modified: Wed, 21 Oct 2015 07:28:00 GMT";
+  const Case cases[] = {
+      {"given", {.body = "x", .headers = {lastModified}}, 1445412480},
+      {"not given", {.body = "x"}, -1},
+      {"with an error answer", {.status = "404 Not Found", .body = "x", .headers = {lastModified}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpServer server(c.reply);
+    DownloadJob* job = StartFile(server.Url());
+    ASSERT_NE(job, nullptr);
+    WaitForEnd(job);
+    EXPECT_EQ(client_.GetFileTime(job), c.fileTime);
+    client_.Free(job, true);
+  }
+}
+
+TEST_F(DownloadClientTest, ProxyOfTheClientOverridesTheInternetSettings) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> proxy;
+    std::string url;
+    const char* requestLine;  // nullptr: the request fails
+  };
+  HttpServer server({.body = "answer"});
+  // The internet settings name a proxy nobody answers at.
+  const platform::Registry registry;
+  const auto user = platform::RegistryRoot::CurrentUser;
+  ASSERT_TRUE(registry.WriteDword(user, platform::kInternetSettingsKey, "ProxyEnable", 1));
+  ASSERT_TRUE(registry.WriteString(user, platform::kInternetSettingsKey, "ProxyServer",
+                                   "127.0.0.1:" + std::to_string(ClosedPort())));
+  const Case cases[] = {
+      {"given proxy", "http://127.0.0.1:" + std::to_string(server.Port()), "http://example.invalid/x",
+       "GET http://example.invalid/x HTTP/1.1\r\n"},
+      {"direct", "", server.Url("/x"), "GET /x HTTP/1.1\r\n"},
+      {"back to the settings", std::nullopt, server.Url("/x"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_.SetProxy(c.proxy);
+    const std::optional<std::string> data =
+        client_.GetFileToMemory(c.url, "", "", -1, nullptr, true, 0, -1).data;
+    if (c.requestLine == nullptr) {
+      EXPECT_EQ(data, std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(data, "answer");
+    EXPECT_TRUE(server.LastRequest().starts_with(c.requestLine)) << server.LastRequest();
   }
 }
 
