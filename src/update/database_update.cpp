@@ -18,6 +18,7 @@
 #include "update/download_client.h"
 #include "update/program_version.h"
 #include "update/update_description.h"
+#include "update/update_source.h"
 
 namespace vmk::update {
 namespace {
@@ -39,7 +40,7 @@ void Remove(const fs::path& file) {
 
 void Download(UpdateContext& context, const std::string& path, const fs::path& file) {
   // Without a configured server the empty URL fails at once, leaving an empty file.
-  const std::string url = context.updateServer.empty() ? "" : context.updateServer + path;
+  const std::string url = UpdateSourceUrl(context.updateServer, path);
   if (context.download) {
     context.download(url, file);
   } else {

@@ -10,6 +10,7 @@
 #include "text/ui_texts.h"
 #include "update/download_client.h"
 #include "update/program_version.h"
+#include "update/update_source.h"
 
 namespace vmk::update {
 
@@ -68,7 +69,7 @@ void Show(platform::Dialogs& dialogs, SetupDownload outcome, const fs::path& set
 SetupDownload Fetch(const fs::path& programFolder, const std::string& updateServer, bool proxyState) {
   if (!FolderIsWritable(programFolder)) return SetupDownload::NoWriteAccess;
   const fs::path setup = programFolder / kSetupFileName;
-  const std::string url = updateServer.empty() ? "" : updateServer + kSetupPath;
+  const std::string url = UpdateSourceUrl(updateServer, kSetupPath);
   if (!Download(url, setup, proxyState)) return SetupDownload::Failed;
   return IsShort(setup) ? SetupDownload::ShortFile : SetupDownload::Downloaded;
 }

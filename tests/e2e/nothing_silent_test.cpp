@@ -168,15 +168,17 @@ TEST_F(MissingDatabase, SingleSearchReportsThatItDidNotScreen) {
   fs::remove(DataDirectory() / "KE2DB.pak");
   PresetBatch("2");
   const RunResult run = Veldmark({"/s", "Dragunov;;;"}, kExitNotScreened);
-  // The list dates of the start-up meet the missing pack first, then the search.
+  // The start tries to fetch the missing lists at once; this server has none (update field 345, the
+  // vendor mail fails for want of a mail server). Then the search meets the missing pack.
   EXPECT_EQ(run.err,
-            "[Fehler] Entpack Fehler\n[FEHLER] database not open | MF348\n[Fehler] Entpack Fehler\n");
-  const std::string line = "0;-1;Datenbank nicht verfügbar (Entpack Fehler);-1";
+            "[KCom - FEHLER] Die SMTP Verbindung ist fehlgeschlagen ! |  | Meldung KC64\n"
+            "[Fehler] Entpack Fehler\n");
+  const std::string line = "345;-1;Datenbank nicht verfügbar (Entpack Fehler);-1";
   EXPECT_EQ(text::Cp1252ToUtf8(ReadFile(ResultFile())), line);
   const std::vector<std::string> batchLog = Lines(ReadFile(WorkFile("EBatchLog.txt")));
-  ASSERT_EQ(batchLog.size(), 5u) << "start time, three boxes, result line; no end time";
-  EXPECT_EQ(batchLog[3], "[Fehler] Entpack Fehler");
-  EXPECT_EQ(text::Cp1252ToUtf8(batchLog[4]), line);
+  ASSERT_EQ(batchLog.size(), 4u) << "start time, two boxes, result line; no end time";
+  EXPECT_EQ(batchLog[2], "[Fehler] Entpack Fehler");
+  EXPECT_EQ(text::Cp1252ToUtf8(batchLog[3]), line);
   EXPECT_TRUE(History().empty());
   EXPECT_TRUE(PdfReports().empty());
 }

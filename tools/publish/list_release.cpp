@@ -1,5 +1,7 @@
 #include "publish/list_release.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -50,10 +52,15 @@ std::string ReadLists(const ListSources& sources, SanctionsData& data, ReleaseSu
     error = Take(ReadEuFinancialSanctionsCsv(*sources.eu), ListId::EU, data, summary);
   if (sources.un && error.empty())
     error = Take(ReadUnConsolidatedXml(*sources.un), ListId::UN, data, summary);
-  if (sources.uk && error.empty())
-    error = Take(ReadUkConsolidatedCsv(*sources.uk), ListId::UK, data, summary);
+  if (sources.uk && error.empty()) {
+    ListRead uk = ReadUkList(*sources.uk);
+    summary.ukFormat = uk.format;
+    error = Take(std::move(uk), ListId::UK, data, summary);
+  }
   if (sources.usCsl && error.empty()) {
-    error = Take(ReadUsConsolidatedScreeningCsv(*sources.usCsl), ListId::US, data, summary);
+    ListRead csl = ReadUsConsolidatedScreeningCsv(*sources.usCsl);
+    if (sources.ofac) LeaveOutSdnRows(csl.entries);
+    error = Take(std::move(csl), ListId::US, data, summary);
   }
   if (sources.ofac && error.empty()) {
     const auto& [sdn, alt, add] = *sources.ofac;
@@ -63,7 +70,8 @@ std::string ReadLists(const ListSources& sources, SanctionsData& data, ReleaseSu
   return error;
 }
 
-std::string WriteRelease(const ListSources& sources, const SanctionsData& data, const fs::path& folder) {
+std::string WriteRelease(const std::optional<fs::path>& infoText, const SanctionsData& data,
+                         const fs::path& folder) {
   const fs::path database = folder / kDatabaseFile, pack = folder / kPackFile, server = folder / "kepdata";
   if (std::string error = WriteSanctionsDatabase(database, data); !error.empty()) return error;
   if (!WritePackFromFile(pack, PackSignature::V2, kPackEntry, database, true))
@@ -72,7 +80,7 @@ std::string WriteRelease(const ListSources& sources, const SanctionsData& data, 
   fs::create_directories(server, failed);
   fs::copy_file(pack, server / "KE2DBpak.bin", failed);
   if (failed) return (server / "KE2DBpak.bin").string() + ": " + failed.message();
-  const std::string info = sources.info ? ReadText(*sources.info) : DefaultInformationText(data.dates);
+  const std::string info = infoText ? ReadText(*infoText) : DefaultInformationText(data.dates);
   if (!WriteText(server / "download.me", UpdateDescription(data.dates)) ||
       !WriteText(server / "vminfo.txt", info)) {
     return server.string() + ": not written";
@@ -80,9 +88,15 @@ std::string WriteRelease(const ListSources& sources, const SanctionsData& data, 
   return "";
 }
 
-// The finished release takes the place of an older one only once it is complete.
+// The finished release takes the place of an older one only once it is complete. The two folders swap
+// places in one step, so an installation reading the release folder always finds a whole release; a file
+// system that cannot swap gets two renames with a moment without the folder.
 std::string Publish(const fs::path& built, const fs::path& out) {
   std::error_code failed;
+  if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
+    fs::remove_all(built, failed);
+    return "";
+  }
   const fs::path old = out.string() + ".old-" + std::to_string(::getpid());
   const bool replacing = fs::exists(out);
   if (replacing) fs::rename(out, old, failed);
@@ -105,16 +119,28 @@ std::string DefaultInformationText(const std::array<std::string, 4>& dates) {
          "\r\nUK Liste: " + dates[2] + "\r\nUS Listen: " + dates[3] + "\r\n";
 }
 
+void LeaveOutSdnRows(std::vector<ListEntry>& screeningListEntries) {
+  std::erase_if(screeningListEntries, [](const ListEntry& entry) {
+    const auto source = entry.values.find("Source");
+    return source != entry.values.end() && source->second == kSdnSourceName;
+  });
+}
+
 std::string BuildListRelease(const ListSources& sources, const fs::path& out, ReleaseSummary& summary) {
   SanctionsData data;
   if (std::string error = ReadLists(sources, data, summary); !error.empty()) return error;
+  return WriteListRelease(data, sources.info, out);
+}
+
+std::string WriteListRelease(const SanctionsData& data, const std::optional<fs::path>& info,
+                             const fs::path& out) {
   const fs::path target = fs::absolute(out);
   const fs::path built = target.string() + ".building-" + std::to_string(::getpid());
   std::error_code failed;
   fs::remove_all(built, failed);
   fs::create_directories(built, failed);
   if (failed) return built.string() + ": " + failed.message();
-  std::string error = WriteRelease(sources, data, built);
+  std::string error = WriteRelease(info, data, built);
   if (error.empty()) error = Publish(built, target);
   if (!error.empty()) fs::remove_all(built, failed);
   return error;

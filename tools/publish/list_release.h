@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "publish/sanctions_db_writer.h"
 
 namespace vmk::publish {
 
@@ -19,7 +22,16 @@ struct ListSources {
 struct ReleaseSummary {
   std::array<std::size_t, 4> rows{};  // EU, UN, UK, US
   std::array<std::string, 4> dates = {"-", "-", "-", "-"};
+  std::string ukFormat;  // which of the UK formats the UK file was, "" without one
 };
+
+// The name the OFAC files' rows carry as their source, and the consolidated screening list its rows of
+// the same list.
+inline constexpr const char* kSdnSourceName = "Specially Designated Nationals (SDN) - Treasury Department";
+
+// The consolidated screening list repeats the SDN list; next to the OFAC files, whose rows carry more
+// detail, those rows would count every SDN hit twice.
+void LeaveOutSdnRows(std::vector<ListEntry>& screeningListEntries);
 
 // The update description: group "Version" (KESTO2, KE2UInfo) and group "Date" (EUK2 ... USK2).
 std::string UpdateDescription(const std::array<std::string, 4>& dates);
@@ -31,5 +43,8 @@ std::string DefaultInformationText(const std::array<std::string, 4>& dates);
 // ("<file>:<line>: <what>" for a list file), empty on success.
 std::string BuildListRelease(const ListSources& sources, const std::filesystem::path& out,
                              ReleaseSummary& summary);
+// The writing half of BuildListRelease, for lists read and checked elsewhere.
+std::string WriteListRelease(const SanctionsData& data, const std::optional<std::filesystem::path>& info,
+                             const std::filesystem::path& out);
 
 }  // namespace vmk::publish
