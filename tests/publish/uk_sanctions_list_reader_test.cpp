@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 namespace vmk::publish {
 namespace {
 
+namespace fs = std::filesystem;
 using screening::ListId;
 
 std::string Value(const ListEntry& entry, const std::string& column) {
@@ -404,6 +406,29 @@ TEST(UkListReader, FilesItCannotReadGiveFileAndLine) {
     EXPECT_TRUE(c.read.entries.empty()) << c.name;
     EXPECT_EQ(c.read.format, "") << c.name;
   }
+}
+
+// The demo release's UK list: the same people and addresses as before the UK list changed its format.
+TEST(UkSanctionsListReader, DemoList) {
+  const char* source = std::getenv("VELDMARK_SOURCE_DIR");
+  const fs::path file =
+      fs::path(source != nullptr ? source : ".") / "data" / "demo" / "lists" / "uk_sanctions_list.csv";
+  const ListRead read = ReadUkList(file);
+  ASSERT_TRUE(read.Ok()) << read.error;
+  EXPECT_EQ(read.format, "UK Sanctions List (FCDO)");
+  EXPECT_EQ(read.date, "20.02.2026");
+  std::vector<std::string> rows;
+  for (const ListEntry& entry : read.entries) {
+    rows.push_back(Value(entry, "Name6") + "," + Value(entry, "Name1") + "," + Value(entry, "AliasType") +
+                   "," + Value(entry, "Address1") + "," + Value(entry, "Address2") + "," +
+                   Value(entry, "Country"));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "DRAGUNOV,Viktor,Primary Name,12 Lesnaya Street,Port Mirov,Nordavia",
+                      "DRAGUNOFF,Victor,Alias,12 Lesnaya Street,Port Mirov,Nordavia",
+                      "OSTMEER HANDELSBANK,,Primary Name,Hafenstrasse 7,Port Mirov,Nordavia",
+                      "SCHMIDT,Hannelore,Primary Name,Lindenallee 40,Grenzstadt,Nordavia",
+                  }));
 }
 
 }  // namespace
