@@ -60,5 +60,33 @@ TEST(ListRelease, BadListFileLeavesTheEarlierReleaseAsItWas) {
   }
 }
 
+// The screening list repeats the SDN list; beside the OFAC files its SDN rows would count each hit twice.
+TEST(ListRelease, ScreeningListBesideTheOfacFilesKeepsOnlyItsOtherLists) {
+  testing::TempDir dir;
+  testing::WriteFile(
+      dir / "sdn.csv",
+      "36,\"AEROCARIBBEAN AIRLINES\",-0- ,\"CUBA\",-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- \r\n");
+  testing::WriteFile(dir / "alt.csv", "36,12,\"aka\",\"AERO-CARIBBEAN\",-0- \r\n");
+  testing::WriteFile(dir / "add.csv", "36,25,-0- ,\"Havana\",\"Cuba\",-0- \r\n");
+  const std::string header =
+      "source,entity_number,type,programs,name,title,addresses,federal_register_notice,start_date,end_date,"
+      "standard_order,license_requirement,license_policy,call_sign,vessel_type,gross_tonnage,"
+      "gross_registered_tonnage,vessel_flag,vessel_owner,remarks,source_list_url,alt_names,citizenships,"
+      "dates_of_birth,nationalities,places_of_birth,source_information_url\r\n";
+  testing::WriteFile(dir / "csl.csv", header + "\"" + std::string(kSdnSourceName) +
+                                          "\",36,Entity,CUBA,AEROCARIBBEAN AIRLINES,,,,,,,,,,,,,,,,,,,,,,\r\n"
+                                          "Entity List (EL) - Bureau of Industry and Security,,Entity,,"
+                                          "NORDSTERN TRADING,,,,,,,,,,,,,,,,,,,,,,\r\n");
+  ListSources sources;
+  sources.usCsl = dir / "csl.csv";
+  ReleaseSummary summary;
+  ASSERT_EQ(BuildListRelease(sources, dir / "alone", summary), "");
+  EXPECT_EQ(summary.rows[3], 2u) << "alone, the screening list keeps its SDN rows";
+  sources.ofac = {{dir / "sdn.csv", dir / "alt.csv", dir / "add.csv"}};
+  summary = {};
+  ASSERT_EQ(BuildListRelease(sources, dir / "both", summary), "");
+  EXPECT_EQ(summary.rows[3], 3u) << "the SDN name and its alias from the OFAC files, the EL row";
+}
+
 }  // namespace
 }  // namespace vmk::publish

@@ -92,6 +92,7 @@ ListRead ReadUsConsolidatedScreeningCsv(const std::filesystem::path& file) {
     return {{}, "-", ListFileError(file, names.line, "column \"" + missing + "\" missing")};
   }
   ListRead read;
+  read.format = "Consolidated Screening List CSV";
   for (std::size_t r = 1; r < csv.rows.size(); ++r) {
     if (!header.IsRepeatedBy(csv.rows[r])) AppendRows(header, csv.rows[r], read.entries);
   }

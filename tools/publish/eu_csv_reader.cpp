@@ -162,6 +162,7 @@ ListRead ReadEuFinancialSanctionsCsv(const std::filesystem::path& file) {
     return {{}, "-", ListFileError(file, names.line, "column \"" + missing + "\" missing")};
 
   ListRead read;
+  read.format = "EU FSF CSV";
   const EuRowReader reader(header);
   std::vector<EuEntity> entities;
   std::map<std::string, std::size_t> indexOf;  // Entity_LogicalId -> entities

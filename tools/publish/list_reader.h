@@ -15,13 +15,17 @@ struct ListRead {
   std::vector<ListEntry> entries;  // column name -> Windows-1252 value; a field without data is ""
   std::string date = "-";          // publication date "dd.mm.yyyy", "-" when the file does not say
   std::string error;               // "<file>:<line>: <what>", empty on success
-  std::string format{};            // format read, e.g. "UK Sanctions List (FCDO)"; "" when not named
+  std::string format{};            // the format read, e.g. "UK Sanctions List (FCDO)"
   bool Ok() const { return error.empty(); }
 };
 
 // A UTF-8 text of a list file as Windows-1252: characters the code page lacks are transliterated to
 // their closest Latin form (Cyrillic, Greek, Latin letters with other marks), "?" when there is none.
 std::string ToListText(std::string_view utf8);
+
+// The name the OFAC files' rows carry as their source, and the consolidated screening list its rows of
+// the same list.
+inline constexpr const char* kSdnSourceName = "Specially Designated Nationals (SDN) - Treasury Department";
 
 // The readers, one per official format.
 ListRead ReadUnConsolidatedXml(const std::filesystem::path& file);

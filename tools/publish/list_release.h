@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "publish/sanctions_db_writer.h"
+#include "publish/list_reader.h"
 
 namespace vmk::publish {
 
@@ -24,10 +24,6 @@ struct ReleaseSummary {
   std::array<std::string, 4> dates = {"-", "-", "-", "-"};
   std::string ukFormat;  // which of the UK formats the UK file was, "" without one
 };
-
-// The name the OFAC files' rows carry as their source, and the consolidated screening list its rows of
-// the same list.
-inline constexpr const char* kSdnSourceName = "Specially Designated Nationals (SDN) - Treasury Department";
 
 // The consolidated screening list repeats the SDN list; next to the OFAC files, whose rows carry more
 // detail, those rows would count every SDN hit twice.

@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The list's name, as the consolidated screening list names the same source.
-constexpr const char* kSource = "Specially Designated Nationals (SDN) - Treasury Department";
-
 std::string Field(const CsvRow& row, std::size_t index) {
   if (index >= row.cells.size()) return "";
   std::string value = text::TrimBlanks(row.cells[index]);
@@ -78,7 +75,7 @@ ListEntry NameRow(const CsvRow& sdn) {
   for (const auto& column : screening::Schema(screening::ListId::US).columns) {
     if (column.key == screening::KeyKind::None) entry.values[column.name] = "";
   }
-  entry.values["Source"] = kSource;
+  entry.values["Source"] = kSdnSourceName;
   const char* const columns[] = {"EntityNumber", "Name",       "SDNType", "Programs",          "Title",
                                  "CallSign",     "VesselType", "Tonnage", "RegisteredTonnage", "VesselFlag",
                                  "VesselOwner",  "Remarks"};
@@ -101,6 +98,7 @@ ListRead ReadOfacSdnCsv(const fs::path& sdn, const fs::path& alt, const fs::path
   for (const CsvRow& row : alternates) alternatesOf.emplace(Field(row, 0), &row);
 
   ListRead read;
+  read.format = "OFAC SDN CSV";
   for (const CsvRow& row : names) {
     const std::string number = Field(row, 0);
     ListEntry entry = NameRow(row);

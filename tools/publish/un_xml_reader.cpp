@@ -153,6 +153,7 @@ void AddSection(const XmlElement& root, std::string_view section, const std::str
 
 ListRead ReadUnConsolidatedXml(const std::filesystem::path& file) {
   ListRead read;
+  read.format = "UN XML";
   const XmlDocument document = ReadXmlFile(file);
   if (!document.Ok()) {
     read.error = document.error;
