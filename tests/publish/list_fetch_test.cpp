@@ -134,6 +134,9 @@ TEST_F(ListFetchTest, AFaultyListKeepsThePreviousRelease) {
        [&] { server_.Serve("/uk.csv", {.body = testing::UkSanctionsListCsv("01-Dec-2026", kUkPersons, 7)}); },
        kFetchRefused,
        "UK: abgelehnt - Listenstand 01.12.2026 liegt vor dem der vorigen Veröffentlichung (11.12.2026)"},
+      {"list left out", [&] { settings_.urls["UK"] = ""; }, kFetchRefused,
+       "UK: abgelehnt - keine Quelle eingetragen, aber die vorige Veröffentlichung hat 9 Zeilen dieser "
+       "Liste"},
       {"no list configured",
        [&] {
          settings_.urls = {{"EU", ""}};
@@ -158,8 +161,7 @@ TEST_F(ListFetchTest, AFaultyListKeepsThePreviousRelease) {
     ServeLists(8);
   }
   // Exactly the share is enough: 8 of 10 rows.
-  settings_.urls = {{"EU", server_.Url("/eu.csv")}};
-  ServeLists(6);
+  server_.Serve("/eu.csv", {.body = testing::EuFsfCsv("2026-12-10", kEuPersons, 6)});
   EXPECT_EQ(Fetch(), kFetchPublished) << FetchReportText(report_);
 }
 

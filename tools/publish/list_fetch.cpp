@@ -221,7 +221,7 @@ class FetchRun {
       ListOutcome& outcome = report_.lists[index];
       outcome.previousRows = previous.rows[index];
       outcome.previousDate = previous.dates[index];
-      if (outcome.fetched && outcome.refusal.empty()) outcome.refusal = CompareWithPrevious(outcome);
+      if (outcome.refusal.empty()) outcome.refusal = CompareWithPrevious(outcome);
       anyFetched |= outcome.fetched;
       anyRefused |= !outcome.refusal.empty();
     }
@@ -333,9 +333,15 @@ class FetchRun {
     return error;
   }
 
+  // A list left out has no rows: it may drop out of the release only when the previous one had none.
   std::string CompareWithPrevious(const ListOutcome& outcome) const {
     const std::size_t previous = outcome.previousRows.value_or(0);
     const auto share = static_cast<std::size_t>(settings_.minimumSharePercent);
+    if (!outcome.fetched) {
+      return previous * share == 0 ? ""
+                                   : "keine Quelle eingetragen, aber die vorige Veröffentlichung hat " +
+                                         std::to_string(previous) + " Zeilen dieser Liste";
+    }
     if (outcome.rows * 100 < previous * share) {
       return "nur " + std::to_string(outcome.rows) + " Zeilen, weniger als " + std::to_string(share) +
              " % der " + std::to_string(previous) + " Zeilen der vorigen Veröffentlichung";
@@ -408,7 +414,8 @@ std::string FetchReportText(const FetchReport& report) {
     const ListOutcome& list = report.lists[i];
     text += std::string(kListNames[i]) + ": ";
     if (!list.fetched) {
-      text += "ausgelassen (keine Quelle eingetragen)\n";
+      text += list.refusal.empty() ? "ausgelassen (keine Quelle eingetragen)\n"
+                                   : "abgelehnt - " + list.refusal + "\n";
       continue;
     }
     text += list.refusal.empty() ? "angenommen\n" : "abgelehnt - " + list.refusal + "\n";
