@@ -344,10 +344,8 @@ constexpr Row kRows[] = {
      "Es ist keine Bezugsquelle für Listen eingerichtet; die installierten Listen werden nicht "
      "aktualisiert."},
     {Ui::MsgHowToSetSource,
-     "Tragen Sie die Bezugsquelle im Abschnitt [Vendor] als UpdateServer in diese Datei ein:"},
-    {Ui::MsgSourceExamples,
-     "die Adresse eines Update-Servers (http://...) oder den Ordner einer Listen-Veröffentlichung "
-     "(file:///...)."},
+     "Tragen Sie im Abschnitt [Vendor] als UpdateServer die Adresse eines Update-Servers (http://...) oder "
+     "den Ordner einer Listen-Veröffentlichung (file:///...) ein, in dieser Datei:"},
     {Ui::MsgSourceThen, "Veldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate."},
     {Ui::MsgNoScreeningWithoutLists, "Ohne Listen ist keine Prüfung möglich."},
 

@@ -321,7 +321,6 @@ enum class Ui {
   MsgNoListsNoSource,
   MsgNoSourceListsStale,
   MsgHowToSetSource,
-  MsgSourceExamples,
   MsgSourceThen,
   MsgNoScreeningWithoutLists,
 

@@ -79,7 +79,6 @@ std::vector<std::string> NoSourceLines(const UpdateContext& context) {
       UiText(installed ? Ui::MsgNoSourceListsStale : Ui::MsgNoListsNoSource),
       UiText(Ui::MsgHowToSetSource),
       platform::PathForDisplay(fs::path(platform::ConfigFolder()) / "veldmark.conf"),
-      UiText(Ui::MsgSourceExamples),
       UiText(Ui::MsgSourceThen),
   };
   if (!installed) lines.push_back(UiText(Ui::MsgNoScreeningWithoutLists));

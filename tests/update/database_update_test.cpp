@@ -175,11 +175,10 @@ TEST_F(DatabaseUpdateTest, MissingDescriptionKeepsThePreviousOne) {
 TEST_F(DatabaseUpdateTest, NoUpdateSourceGivesOneNoticeOnHowToGetLists) {
   context_.updateServer.clear();
   const std::string how =
-      "Tragen Sie die Bezugsquelle im Abschnitt [Vendor] als UpdateServer in diese Datei ein:\r" +
+      "Tragen Sie im Abschnitt [Vendor] als UpdateServer die Adresse eines Update-Servers (http://...) oder "
+      "den Ordner einer Listen-Veröffentlichung (file:///...) ein, in dieser Datei:\r" +
       platform::ConfigFolder() +
-      "veldmark.conf\rdie Adresse eines Update-Servers (http://...) oder den Ordner einer "
-      "Listen-Veröffentlichung (file:///...).\rVeldmark holt die Listen dann beim nächsten Start oder mit "
-      "veldmark /dbupdate.";
+      "veldmark.conf\rVeldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate.";
   struct Case {
     bool installed;
     std::string text;
