@@ -107,10 +107,15 @@ struct Outcome {
   const char* level;
   const char* code;
   const char* icon;
-  bool shownInEveryModeButBatch;  // else only interactive, list batch and database update
-  const char* batchField;         // appended to the single-search batch result line
-  std::string notice;             // mail notice text, empty for none
-  std::string logText;            // update-log and run-log text
+  enum Shown {
+    InWindowModes,
+    InEveryModeButBatch,
+    InEveryMode
+  } shown;                 // window modes: interactive, list
+                           // batch and database update
+  const char* batchField;  // appended to the single-search batch result line
+  std::string notice;      // mail notice text, empty for none
+  std::string logText;     // update-log and run-log text
 };
 
 Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
@@ -121,7 +126,7 @@ Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
             "1",
             "MF1648",
             "64",
-            false,
+            Outcome::InWindowModes,
             nullptr,
             "| Datenbank Update (279)" + compile,
             id + "| Datenbank Update erfolgreich (281) | "};
@@ -134,7 +139,7 @@ Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
             "-1",
             "MF1666",
             "16",
-            true,
+            Outcome::InEveryModeButBatch,
             "317",
             "| Datenbank Update Fehler (297)" + compile,
             id + "| Datenbank Update (299) | " + message};
@@ -145,7 +150,7 @@ Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
             "-1",
             "MF1689",
             "16",
-            true,
+            Outcome::InEveryModeButBatch,
             "345",
             "| Info Datei Fehler (325)" + compile,
             id + "| Datenbank Update (327) | " + message};
@@ -157,29 +162,24 @@ Outcome OutcomeOf(const UpdateContext& context, const std::string& result) {
             "0",
             "MF1691",
             "48",
-            true,
+            Outcome::InEveryMode,  // an unattended single search learns it too, on its error output
             "345",
             "",
             text::Win1252(" : Keine Bezugsquelle für Listen eingerichtet (UpdateServer in veldmark.conf)")};
   }
-  return {UiText(Ui::MsgDataUpToDate),
-          "1",
-          "MF1727",
-          "64",
-          true,
-          "0",
-          "",
-          " : Daten sind auf dem aktuellen Stand"};
+  return {UiText(Ui::MsgDataUpToDate),  "1", "MF1727", "64",
+          Outcome::InEveryModeButBatch, "0", "",       " : Daten sind auf dem aktuellen Stand"};
 }
 
 void Report(UpdateContext& context, const std::string& result) {
   const Outcome outcome = OutcomeOf(context, result);
   if (context.statusImage) context.statusImage(result == "1" || result == "-4");
   const RunMode mode = context.runMode;
+  const bool inWindowMode =
+      mode == RunMode::Interactive || mode == RunMode::ListBatch || mode == RunMode::DatabaseUpdate;
   const bool shown =
-      outcome.shownInEveryModeButBatch
-          ? mode != RunMode::SingleSearchBatch
-          : mode == RunMode::Interactive || mode == RunMode::ListBatch || mode == RunMode::DatabaseUpdate;
+      outcome.shown == Outcome::InEveryMode ||
+      (outcome.shown == Outcome::InEveryModeButBatch ? mode != RunMode::SingleSearchBatch : inWindowMode);
   if (shown) log::ShowMessage(context.dialogs, outcome.message, outcome.level, outcome.code, outcome.icon);
   if (outcome.batchField != nullptr && mode == RunMode::SingleSearchBatch &&
       context.batchResultLine != nullptr) {

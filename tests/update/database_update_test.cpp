@@ -213,11 +213,13 @@ TEST_F(DatabaseUpdateTest, NoUpdateSourceGivesOneNoticeOnHowToGetLists) {
   lastUpdate_ = text::WallSeconds(clock_.Now());
   EXPECT_FALSE(UpdateCheckAtStart(context_, installed_));
   EXPECT_TRUE(dialogs_.boxes.empty());
-  // The single-search batch learns that its lists are not kept current.
+  // The single-search batch learns that its lists are not kept current, in its result line and its
+  // error output.
   batchLine_ = "0";
   context_.runMode = RunMode::SingleSearchBatch;
   EXPECT_EQ(RunDatabaseUpdate(context_, installed_), "-3");
   EXPECT_EQ(batchLine_, "0345");
+  EXPECT_EQ(dialogs_.boxes.size(), 1u);
 }
 
 TEST_F(DatabaseUpdateTest, MissingListsAreFetchedAtOnceWhateverTheLastCheck) {
