@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/http_test_server.h"
@@ -163,6 +165,26 @@ TEST_F(ListFetchTest, AFaultyListKeepsThePreviousRelease) {
   // Exactly the share is enough: 8 of 10 rows.
   server_.Serve("/eu.csv", {.body = testing::EuFsfCsv("2026-12-10", kEuPersons, 6)});
   EXPECT_EQ(Fetch(), kFetchPublished) << FetchReportText(report_);
+}
+
+// A run killed half-way leaves its downloads or a half-built release; the next run clears them.
+TEST_F(ListFetchTest, FoldersOfAKilledRunGo) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  for (const std::string& name :
+       {"release.fetch-" + dead, "release.building-" + dead, "release.building-" + alive,
+        "release.kopie-" + dead, "anderes.fetch-" + dead})
+    fs::create_directories(dir_ / name / "kepdata");
+  ASSERT_EQ(Fetch(), kFetchPublished);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"anderes.fetch-" + dead, "release", "release.building-" + alive,
+                                            "release.kopie-" + dead, "release.lock"}));
 }
 
 TEST_F(ListFetchTest, OnlyOneRunPerReleaseFolder) {

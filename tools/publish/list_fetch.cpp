@@ -1,11 +1,13 @@
 #include "publish/list_fetch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -161,6 +163,28 @@ class DownloadFolder {
   fs::path path_;
   std::error_code error_;
 };
+
+// Folders a killed run left beside the release: its downloads, a release half built or one swapped out.
+// Under the lock only runs that are over can have left them; a build by hand still running keeps its own.
+void RemoveLeftovers(const fs::path& out) {
+  std::error_code error;
+  const std::string prefix = out.filename().string() + ".";
+  for (const auto& entry : fs::directory_iterator(out.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos) continue;
+    const std::string kind = rest.substr(0, dash), pid = rest.substr(dash + 1);
+    if (kind != "fetch" && kind != "building" && kind != "old") continue;
+    long number = 0;
+    const auto [end, bad] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
+    if (bad != std::errc() || end != pid.data() + pid.size() || number <= 0) continue;
+    if (::kill(static_cast<pid_t>(number), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(entry.path(), ignored);
+  }
+}
 
 struct PreviousRelease {
   std::array<std::optional<std::size_t>, 4> rows;
@@ -403,6 +427,7 @@ int FetchAndPublish(const FetchSettings& settings, const fs::path& out, FetchRep
     report.error = "ein anderer Abruf für " + report.out.string() + " läuft gerade";
     return kFetchFailed;
   }
+  RemoveLeftovers(report.out);
   return FetchRun(settings, report.out, report).Run();
 }
 
