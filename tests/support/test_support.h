@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -92,6 +94,10 @@ int ClosedLoopbackPort();
 std::filesystem::path ProgramDirectoryFile(const std::string& name);
 
 // Reads a whole file as bytes ("" when missing).
+// Polls the condition every few milliseconds; false when it does not hold within the limit.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 

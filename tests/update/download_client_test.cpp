@@ -30,14 +30,7 @@ int ClosedPort() {
   return vmk::testing::ClosedLoopbackPort();
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
-  const auto end = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using vmk::testing::WaitUntil;
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');

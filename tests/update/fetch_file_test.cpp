@@ -23,14 +23,7 @@ using vmk::testing::HttpServer;
 using vmk::testing::ReadFile;
 using vmk::testing::WriteFile;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using vmk::testing::WaitUntil;
 
 std::string FileUrl(const fs::path& file) {
   return "file://" + file.string();

@@ -13,26 +13,6 @@
 namespace vmk::publish {
 namespace {
 
-// The distinct non-empty texts of one column over all rows of an entity, joined by "; ".
-class Joined {
- public:
-  void Add(const std::string& value) {
-    if (value.empty()) return;
-    for (const std::string& known : values_) {
-      if (known == value) return;
-    }
-    values_.push_back(value);
-  }
-  std::string Text() const {
-    std::string out;
-    for (const std::string& value : values_) out += (out.empty() ? "" : "; ") + value;
-    return out;
-  }
-
- private:
-  std::vector<std::string> values_;
-};
-
 std::string JoinParts(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (const std::string& part : parts) {
@@ -46,7 +26,7 @@ struct EuAlias {
 };
 
 struct EuEntity {
-  std::map<std::string, Joined> columns;  // table column -> values of the entity's rows
+  std::map<std::string, DistinctValues> columns;  // table column -> values of the entity's rows
   std::vector<EuAlias> aliases;
   std::vector<std::string> aliasKeys;
 };

@@ -67,4 +67,18 @@ std::string ListDate(std::string_view text) {
   return "-";
 }
 
+void DistinctValues::Add(const std::string& value) {
+  if (value.empty()) return;
+  for (const std::string& known : values_) {
+    if (known == value) return;
+  }
+  values_.push_back(value);
+}
+
+std::string DistinctValues::Text() const {
+  std::string out;
+  for (const std::string& value : values_) out += (out.empty() ? "" : "; ") + value;
+  return out;
+}
+
 }  // namespace vmk::publish

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vmk::publish {
 
@@ -18,5 +19,16 @@ std::string FileContentToListText(std::string_view bytes);
 // abbreviation in any letter case, as the UK Sanctions List writes its report date; a time may follow);
 // "-" otherwise.
 std::string ListDate(std::string_view text);
+
+// The distinct non-empty texts an entry gives a column over its lines, in the order first seen.
+class DistinctValues {
+ public:
+  void Add(const std::string& value);
+  // The values joined by "; ".
+  std::string Text() const;
+
+ private:
+  std::vector<std::string> values_;
+};
 
 }  // namespace vmk::publish

@@ -96,33 +96,15 @@ std::vector<std::string> SplitValues(const std::string& cell) {
   }
 }
 
-// Distinct non-empty texts in the order first seen, joined by "; ".
-class Joined {
- public:
-  void Add(const std::string& value) {
-    if (value.empty()) return;
-    for (const std::string& known : values_) {
-      if (known == value) return;
-    }
-    values_.push_back(value);
-  }
-  void AddEach(const std::string& cell) {
-    for (const std::string& value : SplitValues(cell)) Add(value);
-  }
-  std::string Text() const {
-    std::string out;
-    for (const std::string& value : values_) out += (out.empty() ? "" : "; ") + value;
-    return out;
-  }
-
- private:
-  std::vector<std::string> values_;
-};
+// Adds each of a cell's "|"-separated values.
+void AddEach(DistinctValues& values, const std::string& cell) {
+  for (const std::string& value : SplitValues(cell)) values.Add(value);
+}
 
 // A cell with its "|"-separated values as "; "-joined text.
 std::string FieldText(const std::string& cell) {
-  Joined values;
-  values.AddEach(cell);
+  DistinctValues values;
+  AddEach(values, cell);
   return values.Text();
 }
 
@@ -164,7 +146,7 @@ using NameFields = std::array<std::string, kNameColumns.size()>;
 using AddressFields = std::array<std::string, kAddressColumns.size()>;
 
 struct UkEntry {
-  std::map<std::string, Joined> columns;  // table column -> values over the entry's lines
+  std::map<std::string, DistinctValues> columns;  // table column -> values over the entry's lines
   std::vector<NameFields> names;
   std::vector<AddressFields> addresses;
 };
@@ -183,7 +165,7 @@ class UkLineReader {
 
   void AddTo(UkEntry& entry, const CsvRow& row) const {
     for (const auto& [source, column] : kEntryColumns)
-      entry.columns[std::string(column)].AddEach(Cell(row, source));
+      AddEach(entry.columns[std::string(column)], Cell(row, source));
     for (const DetailColumns& detail : kDetailColumns) {
       for (const std::string& text : Details(Cell(row, detail.number), Cell(row, detail.information)))
         entry.columns[std::string(detail.column)].Add(text);
