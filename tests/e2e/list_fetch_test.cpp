@@ -160,13 +160,7 @@ TEST(ListBuildByHand, SaysWhichUkFormatItRead) {
   testing::TempDir dir;
   WriteFile(dir / "uk_neu.csv",
             testing::UkSanctionsListCsv("11-Dec-2026", {{"Alistair", "Winterbourne"}}, 1));
-  WriteFile(
-      dir / "uk_alt.csv",
-      "Last Updated,20/02/2026\r\nName 6,Name 1,Name 2,Name 3,Name 4,Name 5,Title,DOB,Town of Birth,"
-      "Country of Birth,Nationality,Passport Details,NI Number,Position,Address 1,Address 2,Address 3,"
-      "Address 4,Address 5,Address 6,Post/Zip Code,Country,Other Information,Group Type,Alias Type,Regime,"
-      "Listed On,Last Updated,Group ID\r\nDRAGUNOV,Viktor,,,,,,,,,,,,,,,,,,,,,,Individual,Primary name,"
-      "Nordavia,10/01/2026,10/01/2026,91001\r\n");
+  WriteFile(dir / "uk_alt.csv", testing::kRetiredOfsiList);
   const std::pair<const char*, const char*> cases[] = {
       {"uk_neu.csv", "UK-Liste gelesen als UK Sanctions List (FCDO)\n"},
       {"uk_alt.csv", "UK-Liste gelesen als OFSI Consolidated List (eingestellt)\n"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "screening/pack_reader.h"
+#include "support/official_list_files.h"
 #include "support/test_support.h"
 #include "update/update_description.h"
 
@@ -13,17 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUkList =
-    "Last Updated,20/02/2026\r\n"
-    "Name 6,Name 1,Name 2,Name 3,Name 4,Name 5,Title,DOB,Town of Birth,Country of Birth,Nationality,"
-    "Passport Details,NI Number,Position,Address 1,Address 2,Address 3,Address 4,Address 5,Address 6,"
-    "Post/Zip Code,Country,Other Information,Group Type,Alias Type,Regime,Listed On,Last Updated,Group ID\r\n"
-    "DRAGUNOV,Viktor,,,,,,,,,,,,,12 Lesnaya Street,Port Mirov,,,,,,Nordavia,,Individual,Primary name,"
-    "Nordavia,10/01/2026,10/01/2026,91001\r\n";
-
 TEST(ListRelease, IsReadBackByTheProgramsPackAndUpdateReaders) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "uk.csv", kUkList);
+  testing::WriteFile(dir / "uk.csv", testing::kRetiredOfsiList);
   ListSources sources;
   sources.uk = dir / "uk.csv";
   ReleaseSummary summary;
@@ -43,7 +36,7 @@ TEST(ListRelease, IsReadBackByTheProgramsPackAndUpdateReaders) {
 
 TEST(ListRelease, BadListFileLeavesTheEarlierReleaseAsItWas) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "uk.csv", kUkList);
+  testing::WriteFile(dir / "uk.csv", testing::kRetiredOfsiList);
   ListSources sources;
   sources.uk = dir / "uk.csv";
   ReleaseSummary summary;

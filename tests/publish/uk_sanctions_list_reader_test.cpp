@@ -12,6 +12,7 @@
 
 #include "publish/list_reader.h"
 #include "publish/list_text.h"
+#include "support/official_list_files.h"
 #include "support/test_support.h"
 
 namespace vmk::publish {
@@ -307,20 +308,12 @@ TEST(UkSanctionsListReader, PassportNumbersWithTheirRemarks) {
   }
 }
 
-constexpr const char* kOfsiFile =
-    "Last Updated,20/02/2026\r\n"
-    "Name 6,Name 1,Name 2,Name 3,Name 4,Name 5,Title,DOB,Town of Birth,Country of Birth,Nationality,"
-    "Passport Details,NI Number,Position,Address 1,Address 2,Address 3,Address 4,Address 5,Address 6,"
-    "Post/Zip Code,Country,Other Information,Group Type,Alias Type,Regime,Listed On,Last Updated,Group ID\r\n"
-    "DRAGUNOV,Viktor,,,,,,,,,,,,,12 Lesnaya Street,Port Mirov,,,,,,Nordavia,,Individual,Primary name,"
-    "Nordavia,10/01/2026,10/01/2026,91001\r\n";
-
 TEST(UkListReader, TellsTheTwoUkFormatsApartByTheirColumns) {
   testing::TempDir dir;
   testing::WriteFile(dir / "new.csv", UkFile());
   // A copy without the report date line starts with the column names, the first being "Last Updated".
   testing::WriteFile(dir / "new_undated.csv", Header() + Line({{"Unique ID", "X1"}, {"Name 6", "DOE"}}));
-  testing::WriteFile(dir / "ofsi.csv", kOfsiFile);
+  testing::WriteFile(dir / "ofsi.csv", testing::kRetiredOfsiList);
   // Longer than the part read to tell the formats apart, which ends inside a quoted field.
   std::string file = UkFile();
   for (int i = 0; i < 1000; ++i) {

@@ -24,4 +24,13 @@ std::string UnConsolidatedXml(const std::string& generationDate, const std::vect
 std::string UkSanctionsListCsv(const std::string& reportDate, const std::vector<ListedPerson>& persons,
                                std::size_t fillers);
 
+// The retired OFSI consolidated list: its date line, its header and one person.
+inline constexpr const char* kRetiredOfsiList =
+    "Last Updated,20/02/2026\r\n"
+    "Name 6,Name 1,Name 2,Name 3,Name 4,Name 5,Title,DOB,Town of Birth,Country of Birth,Nationality,"
+    "Passport Details,NI Number,Position,Address 1,Address 2,Address 3,Address 4,Address 5,Address 6,"
+    "Post/Zip Code,Country,Other Information,Group Type,Alias Type,Regime,Listed On,Last Updated,Group ID\r\n"
+    "DRAGUNOV,Viktor,,,,,,,,,,,,,12 Lesnaya Street,Port Mirov,,,,,,Nordavia,,Individual,Primary name,"
+    "Nordavia,10/01/2026,10/01/2026,91001\r\n";
+
 }  // namespace vmk::testing
