@@ -1,5 +1,7 @@
 #include "lists/csv_export.h"
 
+#include <algorithm>
+
 #include "text/date_mask.h"
 
 namespace vmk::lists {
@@ -15,6 +17,19 @@ void CsvExport::Write(const ListResultEntry& entry, const std::string& date) {
     line += (i > 0 ? ";" : "") + std::to_string(entry.hits[i]);
   if (!date.empty()) line += ";" + date;
   line += "\r\n";
+  file_.Write(line);
+}
+
+void CsvExport::WriteMatch(const std::string& id, const std::array<std::string, 4>& terms,
+                           const MatchedEntry& entry) {
+  const auto field = [](std::string text) {
+    std::replace(text.begin(), text.end(), ';', ',');
+    return text;
+  };
+  std::string line = field(id) + ";";
+  for (const std::string& term : terms) line += term + ";";
+  line += screening::Schema(entry.list).name + ";" + field(entry.number) + ";" + field(entry.name) + ";" +
+          field(entry.match) + "\r\n";
   file_.Write(line);
 }
 

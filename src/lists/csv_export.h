@@ -1,11 +1,13 @@
-// The CSV exports of a list search: "VMK_LS_All_<stamp>.csv" with every screened record and
-// "VMK_LS_Hits_<stamp>.csv" with the records that matched, 8-bit text, CR LF, no header, no quoting.
+// The CSV exports of a list search: "VMK_LS_All_<stamp>.csv" with every screened record,
+// "VMK_LS_Hits_<stamp>.csv" with the records that matched and "VMK_LS_Details_<stamp>.csv" with the
+// entries each of them matched; 8-bit text, CR LF, no header, no quoting.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <string>
 
+#include "lists/list_matches.h"
 #include "lists/list_result.h"
 #include "platform/clock.h"
 #include "platform/run_files.h"
@@ -23,6 +25,9 @@ class CsvExport {
   const std::filesystem::path& Path() const { return file_.Path(); }
   // T1;T2;T3;T4;N1;N2;N3;N4, and with a date ";" and the date.
   void Write(const ListResultEntry& entry, const std::string& date = "");
+  // ID;T1;T2;T3;T4;list;number;name;match: one matched entry of a record. A ";" inside the entry's texts
+  // becomes ",", so that every line keeps its nine fields.
+  void WriteMatch(const std::string& id, const std::array<std::string, 4>& terms, const MatchedEntry& entry);
   // True when every line reached the disk and the file has its name; otherwise nothing is left of it.
   bool Close() { return file_.Publish(); }
   // Drops the file unfinished.

@@ -56,6 +56,10 @@ bool InsertListResult(screening::SanctionsDatabase& database, const ListResultEn
   return database.Query(statement, [](const screening::Row&) {});
 }
 
+std::int64_t LastInsertedRow(screening::SanctionsDatabase& database) {
+  return sqlite3_last_insert_rowid(database.Handle());
+}
+
 ListResultTransaction::ListResultTransaction(screening::SanctionsDatabase& database) : database_(database) {
   begun_ = database_.Query("BEGIN", [](const screening::Row&) {});
 }
@@ -77,9 +81,10 @@ bool ReadListResults(screening::SanctionsDatabase& database, bool hitsOnly,
   });
 }
 
-bool ReadMasterRecords(const fs::path& programDirectory,
-                       const std::function<bool(const std::array<std::string, 4>&)>& visit,
-                       std::string& error) {
+bool ReadMasterRecords(
+    const fs::path& programDirectory,
+    const std::function<bool(const std::string&, const std::array<std::string, 4>&)>& visit,
+    std::string& error) {
   Connection db = OpenMasterStore(programDirectory);
   sqlite3_stmt* statement = nullptr;
   if (!db || sqlite3_prepare_v2(db.get(), "SELECT * From Stammdaten", -1, &statement, nullptr) != SQLITE_OK) {
@@ -88,6 +93,7 @@ bool ReadMasterRecords(const fs::path& programDirectory,
   }
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     std::array<std::string, 4> terms;
     for (int i = 0; i < 4; ++i) {
       const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, i + 1));
@@ -95,7 +101,7 @@ bool ReadMasterRecords(const fs::path& programDirectory,
         terms[static_cast<std::size_t>(i)].assign(
             value, static_cast<std::size_t>(sqlite3_column_bytes(statement, i + 1)));
     }
-    if (!visit(terms)) {
+    if (!visit(id == nullptr ? "" : id, terms)) {
       step = SQLITE_DONE;
       break;
     }

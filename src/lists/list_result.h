@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,8 @@ struct ListResultEntry {
 // throw-away file, so its writes skip the disk syncs.
 bool CreateListResultTable(screening::SanctionsDatabase& database);
 bool InsertListResult(screening::SanctionsDatabase& database, const ListResultEntry& entry);
+// The row the last insert of this connection made.
+std::int64_t LastInsertedRow(screening::SanctionsDatabase& database);
 
 // Holds the inserts of a run in one transaction, committed when it ends: a commit per row would cost
 // more than counting the record, and the working copy is thrown away after the run anyway.
@@ -40,11 +43,13 @@ class ListResultTransaction {
 bool ReadListResults(screening::SanctionsDatabase& database, bool hitsOnly,
                      const std::function<void(const ListResultEntry&)>& visit);
 
-// The master records as "SELECT * From Stammdaten" returns them: Name1, Name2, Address1, Address2, until
-// the visitor returns false. False with the database's error text when the store cannot be read.
-bool ReadMasterRecords(const std::filesystem::path& programDirectory,
-                       const std::function<bool(const std::array<std::string, 4>&)>& visit,
-                       std::string& error);
+// The master records as "SELECT * From Stammdaten" returns them: ID (the customer number, empty for
+// records imported in the window) and Name1, Name2, Address1, Address2, until the visitor returns false.
+// False with the database's error text when the store cannot be read.
+bool ReadMasterRecords(
+    const std::filesystem::path& programDirectory,
+    const std::function<bool(const std::string&, const std::array<std::string, 4>&)>& visit,
+    std::string& error);
 // "DELETE FROM Stammdaten".
 bool EmptyMasterStore(const std::filesystem::path& programDirectory);
 

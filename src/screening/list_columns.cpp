@@ -51,9 +51,11 @@ std::string QuotedName(const std::string& name) {
 bool ListColumns::Load(sqlite3* db, const std::string& table, const std::vector<std::string>& columns) {
   rowCount_ = 0;
   columns_.clear();
+  rowIds_.clear();
   std::string select = "SELECT ";
   for (std::size_t i = 0; i < columns.size(); ++i) select += (i > 0 ? "," : "") + QuotedName(columns[i]);
-  select += " FROM " + QuotedName(table);
+  // The table's own row ids come last: they name the rows a count found.
+  select += ",_rowid_ FROM " + QuotedName(table);
   sqlite3_stmt* raw = nullptr;
   if (columns.empty() || sqlite3_prepare_v2(db, select.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     sqlite3_finalize(raw);
@@ -78,9 +80,11 @@ bool ListColumns::Load(sqlite3* db, const std::string& table, const std::vector<
       if (column.texts.size() > std::numeric_limits<std::uint32_t>::max()) return false;
       column.starts.push_back(static_cast<std::uint32_t>(column.texts.size()));
     }
+    rowIds_.push_back(sqlite3_column_int64(raw, static_cast<int>(columns_.size())));
     ++rowCount_;
   }
   if (step != SQLITE_DONE) return false;
+  rowIdsAscending_ = std::is_sorted(rowIds_.begin(), rowIds_.end());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     RowBits notNull(rowCount_, true);
     RowBits isNull(rowCount_);
@@ -125,6 +129,13 @@ int ListColumns::ColumnIndex(std::string_view name) const {
 std::string_view ListColumns::Text(int column, RowId row) const {
   const Column& c = columns_[Pos(column)];
   return {c.texts.data() + c.starts[row], c.starts[row + 1] - c.starts[row]};
+}
+
+std::optional<RowId> ListColumns::RowOf(std::int64_t tableRow) const {
+  const auto found = rowIdsAscending_ ? std::lower_bound(rowIds_.begin(), rowIds_.end(), tableRow)
+                                      : std::find(rowIds_.begin(), rowIds_.end(), tableRow);
+  if (found == rowIds_.end() || *found != tableRow) return std::nullopt;
+  return static_cast<RowId>(found - rowIds_.begin());
 }
 
 std::span<const RowId> ListColumns::RowsWith(int column, std::string_view trigram) const {

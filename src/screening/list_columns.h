@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ class ListColumns {
   const RowBits& NotNull(int column) const { return columns_[Pos(column)].notNull; }
   // The LikeText of the value; empty for NULL.
   std::string_view Text(int column, RowId row) const;
+  // The table's row id of a row, as SQLite's rowid names it.
+  std::int64_t TableRowId(RowId row) const { return rowIds_[row]; }
+  // The loaded row of a table row id; nothing for one not loaded.
+  std::optional<RowId> RowOf(std::int64_t tableRow) const;
   // The rows, ascending, whose value contains the three bytes.
   std::span<const RowId> RowsWith(int column, std::string_view trigram) const;
 
@@ -47,6 +52,9 @@ class ListColumns {
 
   RowId rowCount_ = 0;
   std::vector<Column> columns_;
+  std::vector<std::int64_t> rowIds_;
+  // A table is read in the order of its row ids, so they ascend; should they not, lookups scan them all.
+  bool rowIdsAscending_ = true;
 };
 
 }  // namespace vmk::screening

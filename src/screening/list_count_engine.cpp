@@ -66,9 +66,8 @@ class Evaluation {
     return node;
   }
 
-  std::size_t CountRows(const Node& root) const {
-    return Rows(root, RowBits(columns_.RowCount(), true)).Count();
-  }
+  RowBits AllRows(const Node& root) const { return Rows(root, RowBits(columns_.RowCount(), true)); }
+  RowBits RowsWithin(const Node& root, RowBits within) const { return Rows(root, std::move(within)); }
 
  private:
   std::optional<Node> CompileLike(const Condition& condition) const {
@@ -167,43 +166,96 @@ bool ListCountEngine::AllListsLoaded() const {
   return std::all_of(lists_.begin(), lists_.end(), [](const auto& columns) { return columns.has_value(); });
 }
 
-std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string& statement) const {
-  const std::optional<ListColumns>& columns = lists_[static_cast<std::size_t>(Index(list))];
-  if (!columns) return std::nullopt;
+namespace {
+
+// The statement compiled on the loaded columns, or nothing when it has to go to SQLite.
+std::optional<Node> CompileOn(const Evaluation& evaluation, ListId list, const std::string& statement) {
   const std::optional<SelectStatement> parsed = ParseSelectStatement(statement);
   if (!parsed || !text::EqualsIgnoringAsciiCase(parsed->table, Schema(list).table) ||
       AlternativeCount(parsed->where) > kMaxAlternatives) {
     return std::nullopt;
   }
-  const Evaluation evaluation(*columns, patternLimit_);
-  const std::optional<Node> root = evaluation.Compile(parsed->where);
-  if (!root) return std::nullopt;
-  return static_cast<int>(evaluation.CountRows(*root));
+  return evaluation.Compile(parsed->where);
 }
 
-std::optional<int> ListCountEngine::CountBySql(const std::string& statement) {
+}  // namespace
+
+std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string& statement,
+                                                  std::vector<EntryMatch>* matches) const {
+  const std::optional<ListColumns>& columns = lists_[static_cast<std::size_t>(Index(list))];
+  if (!columns) return std::nullopt;
+  const Evaluation evaluation(*columns, patternLimit_);
+  const std::optional<Node> root = CompileOn(evaluation, list, statement);
+  if (!root) return std::nullopt;
+  const RowBits rows = evaluation.AllRows(*root);
+  if (matches != nullptr) {
+    matches->clear();
+    rows.ForEach([&](RowId row) { matches->push_back({columns->TableRowId(row), {}}); });
+  }
+  return static_cast<int>(rows.Count());
+}
+
+std::optional<int> ListCountEngine::CountBySql(ListId list, const std::string& statement,
+                                               std::vector<EntryMatch>* matches) {
   const std::lock_guard lock(sqlMutex_);
   ++sqlCounts_;
-  return CountStatementRows(database_, statement);
+  if (matches == nullptr) return CountStatementRows(database_, statement);
+  // The same condition, naming the rows instead of counting them.
+  const std::size_t where = statement.find(" WHERE ");
+  if (where == std::string::npos) return std::nullopt;
+  matches->clear();
+  const bool read = database_.Query("SELECT _rowid_ FROM " + Schema(list).table + statement.substr(where),
+                                    [&](const Row& row) {
+                                      matches->push_back({row.empty() ? 0 : std::stoll("0" + row[0]), {}});
+                                    });
+  if (!read) return std::nullopt;
+  return static_cast<int>(matches->size());
 }
 
-int ListCountEngine::Count(ListId list, SearchState& state) {
+void ListCountEngine::MarkTerms(ListId list, const SearchState& state,
+                                std::vector<EntryMatch>& matches) const {
+  const std::optional<ListColumns>& columns = lists_[static_cast<std::size_t>(Index(list))];
+  if (!columns || matches.empty()) return;
+  std::vector<std::optional<RowId>> loaded;
+  RowBits matched(columns->RowCount());
+  for (const EntryMatch& entry : matches) {
+    loaded.push_back(columns->RowOf(entry.tableRow));
+    if (loaded.back()) matched.Set(*loaded.back());
+  }
+  const Evaluation evaluation(*columns, patternLimit_);
+  const std::array<std::optional<std::string>, 4> queries = BuildTermQueries(list, state.mode, state);
+  for (std::size_t term = 0; term < 4; ++term) {
+    if (!queries[term]) continue;
+    const std::optional<Node> node = CompileOn(evaluation, list, *queries[term]);
+    if (!node) continue;
+    const RowBits holding = evaluation.RowsWithin(*node, matched);
+    for (std::size_t i = 0; i < matches.size(); ++i)
+      matches[i].terms[term] = loaded[i] && holding.Test(*loaded[i]);
+  }
+}
+
+int ListCountEngine::Count(ListId list, SearchState& state, std::vector<EntryMatch>* matches) {
   const std::optional<std::string> statement = BuildCountQuery(list, state.mode, state);
   std::optional<int> count;
   if (statement && database_.IsOpen()) {
-    count = CountInMemory(list, *statement);
-    if (!count) count = CountBySql(*statement);
+    count = CountInMemory(list, *statement, matches);
+    if (!count) count = CountBySql(list, *statement, matches);
   }
   if (!count) ++failedCounts_;
+  if (count && matches != nullptr) MarkTerms(list, state, *matches);
+  if (!count && matches != nullptr) matches->clear();
   state.hitCounts[static_cast<std::size_t>(Index(list))] = count.value_or(0);
   return count.value_or(0);
 }
 
-void ListCountEngine::CountAll(std::span<SearchState> states) {
+void ListCountEngine::CountAll(std::span<SearchState> states, std::span<RecordMatches> matches) {
   std::atomic<std::size_t> next{0};
   const auto countNext = [&] {
     for (std::size_t i = next++; i < states.size(); i = next++) {
-      for (const ListId list : kAllLists) Count(list, states[i]);
+      for (const ListId list : kAllLists) {
+        const auto index = static_cast<std::size_t>(Index(list));
+        Count(list, states[i], i < matches.size() ? &matches[i][index] : nullptr);
+      }
     }
   };
   // A few records are not worth a thread; where no thread can be started, this one counts them all.

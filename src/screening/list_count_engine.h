@@ -6,10 +6,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "screening/list_columns.h"
 #include "screening/sanctions_db.h"
@@ -17,6 +19,15 @@
 #include "screening/search_state.h"
 
 namespace vmk::screening {
+
+// A listed entry a count found: its row in the list table, and which of the record's terms were found in
+// it (false too where that could not be told).
+struct EntryMatch {
+  std::int64_t tableRow = 0;
+  std::array<bool, 4> terms{};
+};
+// The entries a record's counts found, per list (EU, UN, UK, US).
+using RecordMatches = std::array<std::vector<EntryMatch>, 4>;
 
 class ListCountEngine {
  public:
@@ -29,11 +40,13 @@ class ListCountEngine {
   // query does), sets the list's hit count and returns it. SQLite counts instead when the list could
   // not be loaded, or the statement has another form, names a column not loaded, or exceeds one of
   // SQLite's limits (pattern length, expression depth), so its failure stays a failure.
-  int Count(ListId list, SearchState& state);
+  // With `matches`, the entries counted are put there, as many as the count.
+  int Count(ListId list, SearchState& state, std::vector<EntryMatch>* matches = nullptr);
 
   // Count for EU, UN, UK and US, in this order, of every state, the states shared out among the
-  // processor's cores; each state ends as Count alone would leave it.
-  void CountAll(std::span<SearchState> states);
+  // processor's cores; each state ends as Count alone would leave it. With `matches` (one per state),
+  // each state's matched entries are put into its element.
+  void CountAll(std::span<SearchState> states, std::span<RecordMatches> matches = {});
 
   // Whether the columns of every list table could be read: false for a database that is not open or
   // lacks a list table, where no count could be trusted.
@@ -45,8 +58,11 @@ class ListCountEngine {
   long long FailedCounts() const { return failedCounts_; }
 
  private:
-  std::optional<int> CountInMemory(ListId list, const std::string& statement) const;
-  std::optional<int> CountBySql(const std::string& statement);
+  std::optional<int> CountInMemory(ListId list, const std::string& statement,
+                                   std::vector<EntryMatch>* matches) const;
+  std::optional<int> CountBySql(ListId list, const std::string& statement, std::vector<EntryMatch>* matches);
+  // Which terms of the state each matched entry holds, told on the loaded columns.
+  void MarkTerms(ListId list, const SearchState& state, std::vector<EntryMatch>& matches) const;
 
   SanctionsDatabase& database_;
   std::array<std::optional<ListColumns>, 4> lists_;

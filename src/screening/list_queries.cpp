@@ -195,7 +195,54 @@ std::optional<std::string> Build(ListId list, int mode, SearchState& state, Fami
   return Head(list, mode) + where;
 }
 
+// The columns one term is looked for in, per kind of value, as the count queries look for it.
+struct TermColumns {
+  Columns plain, sdx, dm;
+};
+
+TermColumns TermColumnsOf(ListId list, std::size_t term) {
+  const bool name = term < 2;
+  switch (list) {
+    case ListId::EU:
+      if (!name) return {kEuAddresses, kEuSdxAddresses, kEuDmAddresses};
+      return term == 0 ? TermColumns{kEuNamesLast, kEuSdxNames, kEuDmNamesLast}
+                       : TermColumns{kEuNamesFirst, kEuSdxNames, kEuDmNamesFirst};
+    case ListId::UN:
+      return name ? TermColumns{kUnNames, kUnSdxNames, kUnDmNames}
+                  : TermColumns{kUnAddresses, {"SDXAddress"}, {"DMAddress"}};
+    case ListId::UK:
+      return name ? TermColumns{kUkNames, {"SDXName"}, {"DMName"}}
+                  : TermColumns{kUkAddresses, {"SDXAddress"}, {"DMAddress"}};
+    case ListId::US:
+      return name ? TermColumns{kUsNames, {"SDXName"}, {"DMName"}}
+                  : TermColumns{kUsAddresses, {"SDXAddress"}, {"DMAddress"}};
+  }
+  return {};
+}
+
 }  // namespace
+
+std::array<std::optional<std::string>, 4> BuildTermQueries(ListId list, int mode, const SearchState& state) {
+  std::array<std::optional<std::string>, 4> queries;
+  if (mode < kPlainText || mode > kAllPhonetics) return queries;
+  const Forms forms = FormsFor(list, Family::Count, mode);
+  for (std::size_t term = 0; term < 4; ++term) {
+    if (state.terms[term].empty()) continue;
+    const TermColumns columns = TermColumnsOf(list, term);
+    std::vector<std::string> groups;
+    const auto add = [&](const Columns& in, const std::string& value, Form form) {
+      if (!text::TrimBlanks(value).empty()) groups.push_back(AnyColumn(in, value, form));
+    };
+    if (mode == kPlainText || mode == kAllPhonetics) add(columns.plain, state.terms[term], forms.plain);
+    if (mode == kSdx || mode == kAllPhonetics) add(columns.sdx, state.sdxKeys[term], forms.sdx);
+    if (mode == kDoubleMetaphone || mode == kAllPhonetics) add(columns.dm, state.dmKeys[term], forms.dm);
+    if (groups.empty()) continue;
+    std::string where;
+    for (const std::string& group : groups) where += (where.empty() ? "" : " OR ") + group;
+    queries[term] = "SELECT * FROM " + Schema(list).table + " WHERE " + where;
+  }
+  return queries;
+}
 
 void CompletePair(std::string& first, std::string& second) {
   if (first.empty() && !second.empty()) {

@@ -1,0 +1,174 @@
+#include "lists/list_matches.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+
+#include "text/sql_text.h"
+
+namespace vmk::lists {
+namespace {
+
+using screening::ListId;
+
+// Per list: the identifying number (the first of these that is not empty) and the name parts as listed.
+struct Identity {
+  const char* numbers;
+  const char* names;
+};
+
+Identity IdentityOf(ListId list) {
+  switch (list) {
+    case ListId::EU:
+      return {"OfficialDocument", "WholeName, FirstName, MiddleName, LastName, Name"};
+    case ListId::UN:
+      return {"ReferenceNumber, DataId", "FirstName, SecondName, Alias"};
+    case ListId::UK:
+      return {"GroupID", "Name1, Name2, Name3, Name4, Name5, Name6"};
+    case ListId::US:
+      return {"EntityNumber", "Name, AlternateName"};
+  }
+  return {"", ""};
+}
+
+std::string Column(sqlite3_stmt* statement, int position) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, position));
+  return text == nullptr
+             ? ""
+             : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, position)));
+}
+
+// The name of a row as its list writes it: a whole name where there is one, else its parts in order;
+// an alias row adds the alias.
+std::string ListedName(ListId list, const std::vector<std::string>& parts) {
+  const auto joined = [&](std::size_t from, std::size_t to) {
+    std::string name;
+    for (std::size_t i = from; i < to && i < parts.size(); ++i) {
+      if (!parts[i].empty()) name += (name.empty() ? "" : " ") + parts[i];
+    }
+    return name;
+  };
+  switch (list) {
+    case ListId::EU:
+      if (!parts[0].empty()) return parts[0];
+      return joined(1, 4).empty() ? parts[4] : joined(1, 4);
+    case ListId::UN:
+    case ListId::US: {
+      const std::string name = joined(0, parts.size() - 1);
+      const std::string& alias = parts.back();
+      return alias.empty() || alias == name ? name : name + " (alias " + alias + ")";
+    }
+    case ListId::UK:
+      return joined(0, parts.size());
+  }
+  return "";
+}
+
+std::int64_t Number64(const std::string& text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+std::string MatchText(const std::array<bool, 4>& terms) {
+  const auto group = [&](const char* label, std::size_t first) {
+    std::string found;
+    for (std::size_t i = first; i < first + 2; ++i) {
+      if (terms[i]) found += (found.empty() ? "" : "+") + std::to_string(i + 1);
+    }
+    return found.empty() ? "" : std::string(label) + ": " + found;
+  };
+  const std::string names = group("Name", 0), addresses = group("Adresse", 2);
+  return names + (names.empty() || addresses.empty() ? "" : ", ") + addresses;
+}
+
+bool CreateListMatchTable(screening::SanctionsDatabase& database) {
+  database.Query("DROP TABLE ListMatch", [](const screening::Row&) {});
+  return database.Query(
+      "CREATE TABLE ListMatch (Result INTEGER, ID TEXT, List INTEGER, Number TEXT, Name TEXT, Match TEXT)",
+      [](const screening::Row&) {});
+}
+
+struct EntryDescriber::Statements {
+  std::array<sqlite3_stmt*, 4> byList{};
+  ~Statements() {
+    for (sqlite3_stmt* statement : byList) sqlite3_finalize(statement);
+  }
+};
+
+EntryDescriber::EntryDescriber(screening::SanctionsDatabase& database) : statements_(new Statements) {
+  for (const ListId list : screening::kAllLists) {
+    const Identity identity = IdentityOf(list);
+    const std::string sql = std::string("SELECT ") + identity.numbers + ", " + identity.names + " FROM " +
+                            screening::Schema(list).table + " WHERE _rowid_ = ?";
+    sqlite3_prepare_v2(database.Handle(), sql.c_str(), -1,
+                       &statements_->byList[static_cast<std::size_t>(screening::Index(list))], nullptr);
+  }
+}
+
+EntryDescriber::~EntryDescriber() = default;
+
+MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& match) {
+  MatchedEntry entry{list, "", "", MatchText(match.terms)};
+  sqlite3_stmt* statement = statements_->byList[static_cast<std::size_t>(screening::Index(list))];
+  if (statement == nullptr) return entry;
+  sqlite3_reset(statement);
+  sqlite3_bind_int64(statement, 1, match.tableRow);
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    const int numbers = list == ListId::UN ? 2 : 1;
+    for (int i = 0; i < numbers && entry.number.empty(); ++i) entry.number = Column(statement, i);
+    std::vector<std::string> parts;
+    for (int i = numbers; i < sqlite3_column_count(statement); ++i) parts.push_back(Column(statement, i));
+    entry.name = ListedName(list, parts);
+  }
+  return entry;
+}
+
+bool InsertMatchedEntries(screening::SanctionsDatabase& database, std::int64_t result, const std::string& id,
+                          const std::vector<MatchedEntry>& entries) {
+  bool inserted = true;
+  for (const MatchedEntry& entry : entries) {
+    const std::string statement =
+        "INSERT INTO ListMatch VALUES (" + std::to_string(result) + ",'" + text::EscapeSqlValue(id) + "'," +
+        std::to_string(screening::Index(entry.list)) + ",'" + text::EscapeSqlValue(entry.number) + "','" +
+        text::EscapeSqlValue(entry.name) + "','" + text::EscapeSqlValue(entry.match) + "')";
+    inserted &= database.Query(statement, [](const screening::Row&) {});
+  }
+  return inserted;
+}
+
+bool ReadRecordMatches(screening::SanctionsDatabase& database,
+                       const std::function<void(const RecordMatchList&)>& visit) {
+  RecordMatchList record;
+  record.result = -1;
+  const auto flush = [&] {
+    if (record.result >= 0) visit(record);
+  };
+  const bool read = database.Query(
+      "SELECT m.Result, m.ID, m.List, m.Number, m.Name, m.Match, r.Such1, r.Such2, r.Such3, r.Such4, "
+      "r.Treff1, "
+      "r.Treff2, r.Treff3, r.Treff4 FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result "
+      "ORDER BY m.Result, m.List, m._rowid_",
+      [&](const screening::Row& row) {
+        if (row.size() < 14) return;
+        const std::int64_t result = Number64(row[0]);
+        if (result != record.result) {
+          flush();
+          record = {};
+          record.result = result;
+          record.id = row[1];
+          for (std::size_t i = 0; i < 4; ++i) {
+            record.terms[i] = row[6 + i];
+            record.hits[i] = static_cast<int>(Number64(row[10 + i]));
+          }
+        }
+        const auto list = static_cast<ListId>(Number64(row[2]));
+        record.entries.push_back({list, row[3], row[4], row[5]});
+      });
+  flush();
+  return read;
+}
+
+}  // namespace vmk::lists

@@ -1,0 +1,67 @@
+// The listed entries a list search matched, per screened record: the table ListMatch in the working
+// copy, filled batch by batch as the records are counted, and read back for the details export, the
+// window and the report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screening/list_count_engine.h"
+#include "screening/sanctions_db.h"
+#include "screening/sanctions_schema.h"
+
+namespace vmk::lists {
+
+// One matched entry as an officer identifies it.
+struct MatchedEntry {
+  screening::ListId list = screening::ListId::EU;
+  std::string number;  // the entry's identifying number in its list
+  std::string name;    // its name as listed
+  std::string match;   // which of the record's terms were found in its names and in its addresses
+};
+
+// A screened record with hits: its customer number (empty for interactive imports), its terms, its
+// counts and the entries counted.
+struct RecordMatchList {
+  std::int64_t result = 0;  // the record's row in ListResult
+  std::string id;
+  std::array<std::string, 4> terms;
+  std::array<int, 4> hits{};
+  std::vector<MatchedEntry> entries;
+};
+
+// "Name: 1+2, Adresse: 3": the terms (numbered from 1) found in the entry's name and address columns;
+// "" when none could be told.
+std::string MatchText(const std::array<bool, 4>& terms);
+
+// Drops an earlier ListMatch and creates it anew.
+bool CreateListMatchTable(screening::SanctionsDatabase& database);
+
+// Describes matched table rows by the identifying number and name of their list.
+class EntryDescriber {
+ public:
+  explicit EntryDescriber(screening::SanctionsDatabase& database);
+  ~EntryDescriber();
+  EntryDescriber(const EntryDescriber&) = delete;
+  EntryDescriber& operator=(const EntryDescriber&) = delete;
+
+  MatchedEntry Describe(screening::ListId list, const screening::EntryMatch& match);
+
+ private:
+  struct Statements;
+  std::unique_ptr<Statements> statements_;
+};
+
+bool InsertMatchedEntries(screening::SanctionsDatabase& database, std::int64_t result, const std::string& id,
+                          const std::vector<MatchedEntry>& entries);
+
+// Every record with matched entries, in the order of ListResult, its entries by list (EU, UN, UK, US)
+// in the order found; the terms and counts come from ListResult.
+bool ReadRecordMatches(screening::SanctionsDatabase& database,
+                       const std::function<void(const RecordMatchList&)>& visit);
+
+}  // namespace vmk::lists
