@@ -32,6 +32,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bin/vmk-bench-single-search
 	build-bench/bin/vmk-bench-list-search
+	build-bench/bin/vmk-bench-matching
 
 clean:
 	rm -rf build build-asan build-bench
