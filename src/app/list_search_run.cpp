@@ -110,20 +110,31 @@ class CheckedCsvExport {
 class RecordScreening {
  public:
   RecordScreening(AppContext& context, screening::SanctionsDatabase& database)
-      : context_(context), engine_(database), host_(context) {}
+      : context_(context),
+        engine_(database),
+        host_(context),
+        ignoreAddresses_(context.model.ListSearchPage().ignoreAddresses) {}
 
   // Prepares the record; a record without any term, or with none left after the whitelist, is
   // skipped: it is counted for the progress only.
   void Add(const std::array<std::string, 4>& terms) {
     std::optional<std::size_t>& slot = slots_.emplace_back();
-    if (std::all_of(terms.begin(), terms.end(), [](const std::string& t) { return t.empty(); })) return;
+    // "Adressen nicht abgleichen": the record is screened as if its address fields were empty, so a
+    // listed name is found at any address; its stored and exported terms keep the addresses.
+    std::array<std::string, 4> screened = terms;
+    if (ignoreAddresses_) {
+      screened[2].clear();
+      screened[3].clear();
+    }
+    if (std::all_of(screened.begin(), screened.end(), [](const std::string& t) { return t.empty(); })) return;
     // A state of its own: the window may change the shared state's display selection meanwhile.
     screening::SearchState state;
     state.mode = context_.search.mode;
-    state.terms = terms;
+    state.terms = std::move(screened);
     if (screening::PrepareSearch(state, host_) != 0) return;
     slot = states_.size();
     states_.push_back(std::move(state));
+    if (ignoreAddresses_) addresses_.push_back({terms[2], terms[3]});
   }
   bool Full() const { return slots_.size() >= kBatchRecords; }
   bool ListsLoaded() const { return engine_.AllListsLoaded(); }
@@ -138,6 +149,7 @@ class RecordScreening {
     if (!AllCounted()) {
       slots_.clear();
       states_.clear();
+      addresses_.clear();
       return false;
     }
     bool goOn = true;
@@ -147,12 +159,17 @@ class RecordScreening {
         const screening::SearchState& state = states_[*slot];
         AdoptRecord(state);
         entry.terms = state.terms;
+        if (ignoreAddresses_) {
+          entry.terms[2] = addresses_[*slot].first;
+          entry.terms[3] = addresses_[*slot].second;
+        }
         entry.hits = state.hitCounts;
       }
       if (!(goOn = visit(slot ? &entry : nullptr))) break;
     }
     slots_.clear();
     states_.clear();
+    addresses_.clear();
     return goOn;
   }
 
@@ -174,6 +191,8 @@ class RecordScreening {
   ListSearchHost host_;
   std::vector<std::optional<std::size_t>> slots_;  // per record read: its state, or none when skipped
   std::vector<screening::SearchState> states_;
+  const bool ignoreAddresses_;                                  // read once, at the start of the run
+  std::vector<std::pair<std::string, std::string>> addresses_;  // per state: the record's addresses
 };
 
 enum class Screened { All, Aborted, NoDatabase, ListNotSearched };
@@ -261,6 +280,10 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   context.model.SetPageStatus(UiText(Ui::StatusCreatingPdf));
   reports::ListSearchReportInput input;
   input.mode = context.search.mode;
+  input.addressesCompared = !context.model.ListSearchPage().ignoreAddresses;
+  context.runLog.WriteRunLog(
+      UiText(Ui::ListSearch) + ", " + UiText(Ui::ReportAddressesLabel) + " " +
+      UiText(input.addressesCompared ? Ui::ReportAddressesCompared : Ui::ReportAddressesNotCompared));
   input.listDateLabels = context.model.ListDateLabels();
   input.person = context.model.Personalisation();
   input.saveFolder = SaveFolder(context);

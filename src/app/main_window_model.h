@@ -45,6 +45,8 @@ struct ListSearchPageState {
   bool loadButtonEnabled = true;
   bool startButtonEnabled = true;
   bool stopButtonVisible = false;  // "Stoppe Listensuche" in place of "Starte Listensuche"
+  // "Adressen nicht abgleichen": the records are screened by Name 1 and Name 2 alone.
+  bool ignoreAddresses = false;
 };
 
 // The small window "Import Data" shown while an import runs.

@@ -52,6 +52,9 @@ class SettingsBinding {
                                  const std::string& us);
   int GetNurListenTreffer() { return Number("GetNurListenTreffer"); }
   void SetNurListenTreffer(int v) { SetNumber("SetNurListenTreffer", v); }
+  // "1" when the list search leaves the addresses out.
+  std::string ReadAdressenNichtAbgleichen() { return Text("ReadAdressenNichtAbgleichen"); }
+  void WriteAdressenNichtAbgleichen(const std::string& v) { SetText("WriteAdressenNichtAbgleichen", v); }
   std::string GetBatchFile() { return Text("GetBatchFile"); }
   std::string GetBatchPath() { return Text("GetBatchPath"); }
   std::string GetBatchPDFOption() { return Text("GetBatchPDFOption"); }

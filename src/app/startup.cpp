@@ -348,6 +348,10 @@ class Startup {
 
   void ReadListSearchAndMail() {
     const bool onlyHits = settings_.GetNurListenTreffer() != 0;
+    const std::string ignoreAddresses = settings_.ReadAdressenNichtAbgleichen();
+    Log("ReadAdressenNichtAbgleichen = " + ignoreAddresses);
+    model_.EditListSearchPage(
+        [&](ListSearchPageState& page) { page.ignoreAddresses = ignoreAddresses == "1"; });
     const int mailMode = settings_.GetExtMailStatus();
     std::string server, port, user;
     if (mailMode == 0) {

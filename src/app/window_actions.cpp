@@ -223,6 +223,11 @@ void SetOnlyListHitsSwitch(AppContext& context, bool on) {
   context.model.EditSetupPages([&](SetupPagesState& pages) { pages.onlyListHits = on; });
 }
 
+void SetIgnoreAddressesSwitch(AppContext& context, bool on) {
+  context.settings.WriteAdressenNichtAbgleichen(OnOff(on));
+  context.model.EditListSearchPage([&](ListSearchPageState& page) { page.ignoreAddresses = on; });
+}
+
 void SetProxyStorageSwitch(AppContext& context, bool on) {
   context.settings.SetProxyStorage(on ? 1 : 0);
   context.model.EditSetupPages([&](SetupPagesState& pages) { pages.proxyStorage = on; });

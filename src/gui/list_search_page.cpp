@@ -98,6 +98,11 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   onlyHits_->setGeometry(5, 342, 600, 22);
   connect(onlyHits_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetOnlyListHitsSwitch(context_, on); });
+  // Beside the buttons of the run, between "PDF Verzeichnis" and the logo.
+  ignoreAddresses_ = new QCheckBox(Caption(Ui::CheckIgnoreAddresses), this);
+  ignoreAddresses_->setGeometry(398, 312, 212, 22);
+  connect(ignoreAddresses_, &QCheckBox::clicked, this,
+          [this](bool on) { app::SetIgnoreAddressesSwitch(context_, on); });
   listFile_ = new QLabel(this);
   listFile_->setGeometry(5, 366, 600, 20);
   processed_ = new QLabel(this);
@@ -117,6 +122,9 @@ void ListSearchPage::RenderPage() {
   processed_->setText(page.processedText.empty() ? Caption(Ui::ProcessedLabel) + " "
                                                  : Qt1252(page.processedText));
   load_->setEnabled(page.loadButtonEnabled);
+  // A run screens every record alike: the switch holds still while one is going.
+  ignoreAddresses_->setChecked(page.ignoreAddresses);
+  ignoreAddresses_->setEnabled(page.startButtonEnabled && !page.stopButtonVisible);
   start_->setEnabled(page.startButtonEnabled);
   start_->setVisible(!page.stopButtonVisible);
   stop_->setVisible(page.stopButtonVisible);

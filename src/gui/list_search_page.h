@@ -48,6 +48,7 @@ class ListSearchPage : public QWidget {
   QPushButton* StopButton() const { return stop_; }
   QPushButton* PdfFolderButton() const { return pdfFolder_; }
   QCheckBox* OnlyHitsSwitch() const { return onlyHits_; }
+  QCheckBox* IgnoreAddressesSwitch() const { return ignoreAddresses_; }
   QLabel* ListFileLabel() const { return listFile_; }
   QLabel* ProcessedLabel() const { return processed_; }
   QLabel* StatusLabel() const { return status_; }
@@ -62,7 +63,7 @@ class ListSearchPage : public QWidget {
   ListResultModel* rows_;
   QTableView* table_;
   QPushButton *load_, *start_, *stop_, *pdfFolder_;
-  QCheckBox* onlyHits_;
+  QCheckBox *onlyHits_, *ignoreAddresses_;
   QLabel *listFile_, *processed_, *status_;
 };
 

@@ -20,7 +20,7 @@ class ListSearchReport {
   WrittenReport Write() {
     parts_.Begin(input_.logoFile);
     parts_.CreatedFor(1, input_.person);
-    parts_.Phonetics(2, input_.mode);
+    SearchMethod(2);
     parts_.DatabaseInformation(3, input_.listDateLabels);
     ResultTable(4, UiText(Ui::ReportListSearchHits), UiText(Ui::ReportListSearchHits), input_.hitRows);
     ResultTable(5, UiText(Ui::ReportListSearchResult), UiText(Ui::ReportListStart), input_.allRows);
@@ -28,6 +28,21 @@ class ListSearchReport {
   }
 
  private:
+  // The phonetic mode and, on the same line, whether the addresses took part in the screening; one line
+  // as before, so the chapters below keep their places.
+  void SearchMethod(int number) {
+    parts_.Chapter(number, UiText(Ui::PhoneticLabel));
+    const std::string phonetics = PhoneticModeText(input_.mode);
+    const std::string addresses =
+        UiText(input_.addressesCompared ? Ui::ReportAddressesCompared : Ui::ReportAddressesNotCompared);
+    pdf_.Row({{40, UiText(Ui::PhoneticLabel)},
+              {80, phonetics},
+              {25, UiText(Ui::ReportAddressesLabel)},
+              {0, addresses}},
+             10, ReportParts::kLinePitch);
+    pdf_.LineBreak(10);
+  }
+
   // The table runs over as many pages as it needs through the automatic page break; its heading row
   // stands only at its start.
   void ResultTable(int number, const std::string& title, const std::string& bookmark,

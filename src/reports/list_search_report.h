@@ -1,5 +1,6 @@
-// The PDF report of a list search: for whom, with which phonetic mode and list versions, the screened
-// records that matched a list, then every screened record with its four hit counts.
+// The PDF report of a list search: for whom, with which phonetic mode, whether addresses were compared,
+// which list versions, the screened records that matched a list, then every screened record with its
+// four hit counts.
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@ using ResultRowSource = std::function<bool(const std::function<void(const ListSe
 
 struct ListSearchReportInput {
   int mode = 0;                               // phonetic mode 0..3
+  bool addressesCompared = true;              // false: the records were screened by their names alone
   std::array<std::string, 4> listDateLabels;  // "Datenbank vom   : <date>" per list
   std::array<std::string, 6> person;          // company, addition, street, postcode, town, e-mail
   std::filesystem::path saveFolder;

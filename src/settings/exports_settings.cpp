@@ -135,6 +135,12 @@ int GetNurListenTreffer(void) {
 int SetNurListenTreffer(int value) {
   return WriteSetting("Nur Listentreffer", std::to_string(value).c_str());
 }
+const char* ReadAdressenNichtAbgleichen(void) {
+  return ReadText("Adressen nicht abgleichen");
+}
+int WriteAdressenNichtAbgleichen(const char* text) {
+  return WriteSetting("Adressen nicht abgleichen", text);
+}
 
 const char* GetBatchFile(void) {
   return ReadText("Batch Datei");

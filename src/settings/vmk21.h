@@ -43,6 +43,10 @@ VMK21_EXPORT const char* ReadSelectedUSDisplayItems(void);
 VMK21_EXPORT int WriteSelectedDisplayItems(const char* eu, const char* un, const char* uk, const char* us);
 VMK21_EXPORT int GetNurListenTreffer(void);
 VMK21_EXPORT int SetNurListenTreffer(int value);
+/* "Adressen nicht abgleichen": "1" screens the list search by the names alone; "0" or absent, the default,
+   compares the addresses too. */
+VMK21_EXPORT const char* ReadAdressenNichtAbgleichen(void);
+VMK21_EXPORT int WriteAdressenNichtAbgleichen(const char* text);
 VMK21_EXPORT const char* GetBatchFile(void);
 VMK21_EXPORT const char* GetBatchPath(void);
 VMK21_EXPORT const char* GetBatchPDFOption(void);

@@ -90,6 +90,7 @@ constexpr Row kRows[] = {
     {Ui::ButtonStartListSearch, "Starte Listensuche"},
     {Ui::ButtonStopListSearch, "Stoppe Listensuche"},
     {Ui::CheckListHitsOnly, "Nur Listentreffer anzeigen (Vor Start der Listensuche einschalten!"},
+    {Ui::CheckIgnoreAddresses, "Adressen nicht abgleichen"},
     {Ui::ListFileLabel, "Listendatei:"},
     {Ui::ProcessedLabel, "Bearbeitet:"},
     {Ui::StateEnabled, "aktiviert"},
@@ -311,6 +312,9 @@ constexpr Row kRows[] = {
     {Ui::ReportListStart, "Listenstart"},
     {Ui::ReportListSearchResult, "Ergebnis Listensuche"},
     {Ui::ReportListSearchHits, "Ergebnis Listensuch Treffer"},
+    {Ui::ReportAddressesLabel, "Adressen:"},
+    {Ui::ReportAddressesCompared, "abgeglichen (Namen und Adressen geprüft)"},
+    {Ui::ReportAddressesNotCompared, "nicht abgeglichen (nur Name 1 und Name 2 geprüft)"},
 
     // Database update and information file
     {Ui::ErrorCode354, "Fehler Code (354)"},

@@ -83,6 +83,7 @@ enum class Ui {
   ButtonStartListSearch,
   ButtonStopListSearch,
   CheckListHitsOnly,
+  CheckIgnoreAddresses,
   ListFileLabel,
   ProcessedLabel,
   StateEnabled,
@@ -292,6 +293,9 @@ enum class Ui {
   ReportListStart,
   ReportListSearchResult,
   ReportListSearchHits,
+  ReportAddressesLabel,
+  ReportAddressesCompared,
+  ReportAddressesNotCompared,
 
   // Database update and information file
   ErrorCode354,

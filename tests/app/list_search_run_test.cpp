@@ -190,6 +190,81 @@ TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
   }
 }
 
+// Without the setting a record's addresses must occur in the listed entry too; with "Adressen nicht
+// abgleichen" the names alone decide, a listed name at an unlisted address is found, and what is shown
+// and exported still carries the record's addresses. A record with nothing but an address has nothing
+// left to screen.
+TEST_F(ListSearchRunTest, AListedNameAtAnotherAddressIsFoundOnlyWhenAddressesAreNotCompared) {
+  struct Case {
+    const char* name;
+    bool ignoreAddresses;
+    std::vector<std::string> all, hits;
+  };
+  const Case cases[] = {
+      {"addresses compared",
+       false,
+       {"Bank Melli;;Hamburg;;0;0;0;0", "Rezai;;Tehran;;0;1;0;0", ";;Tehran;;1;2;1;1"},
+       {"Rezai;;Tehran;;0;1;0;0;11.12.2026", ";;Tehran;;1;2;1;1;11.12.2026"}},
+      {"addresses not compared",
+       true,
+       {"Bank Melli;;Hamburg;;1;1;1;0", "Rezai;;Tehran;;0;1;0;0"},
+       {"Bank Melli;;Hamburg;;1;1;1;0;11.12.2026", "Rezai;;Tehran;;0;1;0;0;11.12.2026"}},
+  };
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store({{"Bank Melli", "", "Hamburg", ""}, {"Rezai", "", "Tehran", ""}, {"", "", "Tehran", ""}});
+    model_.EditListSearchPage([&](ListSearchPageState& page) { page.ignoreAddresses = c.ignoreAddresses; });
+    model_.ClearListResultRows();
+    Run();
+    const auto all = SavedFiles("VMK_LS_All_"), hits = SavedFiles("VMK_LS_Hits_");
+    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(Lines(ReadFile(all[0])), c.all);
+    EXPECT_EQ(Lines(ReadFile(hits[0])), c.hits);
+    std::vector<std::string> shown;  // the window's rows, as the hit export writes them
+    for (const ListResultRow& row : model_.ListResultRows()) {
+      std::string line = row[0];
+      for (std::size_t i = 1; i < row.size(); ++i) line += ";" + row[i];
+      shown.push_back(line);
+    }
+    EXPECT_EQ(shown, c.hits);
+    for (const auto& file : SavedFiles("VMK_")) fs::remove(file);
+  }
+}
+
+// In every phonetic mode a record screened without its addresses counts exactly as the same record
+// with its address fields empty.
+TEST_F(ListSearchRunTest, WithoutAddressesEveryModeCountsAsIfTheAddressFieldsWereEmpty) {
+  const std::vector<std::array<std::string, 4>> records = {{"Bank Melli", "", "Hamburg", "Altona"},
+                                                           {"Meli", "", "Berlin", ""},
+                                                           {"Ali Rezai", "", "", "Nirgendwo"}};
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  const auto hitsOf = [&](bool ignoreAddresses, bool blanked) {
+    std::vector<std::array<std::string, 4>> stored = records;
+    if (blanked)
+      for (auto& r : stored) r[2] = r[3] = "";
+    Store(stored);
+    model_.EditListSearchPage([&](ListSearchPageState& page) { page.ignoreAddresses = ignoreAddresses; });
+    Run();
+    std::vector<std::string> counts;  // each line without its four terms
+    for (const std::string& line : Lines(ReadFile(SavedFiles("VMK_LS_All_").at(0)))) {
+      std::size_t at = 0;
+      for (int term = 0; term < 4; ++term) at = line.find(';', at) + 1;
+      counts.push_back(line.substr(at));
+    }
+    for (const auto& file : SavedFiles("VMK_")) fs::remove(file);
+    return counts;
+  };
+  for (int mode = 0; mode < 4; ++mode) {
+    SCOPED_TRACE(mode);
+    search_.mode = mode;
+    const std::vector<std::string> withoutAddresses = hitsOf(true, false);
+    EXPECT_EQ(withoutAddresses, hitsOf(false, true));
+    EXPECT_NE(withoutAddresses, hitsOf(false, false)) << "the addresses decide when they are compared";
+  }
+}
+
 TEST_F(ListSearchRunTest, AbortAfterTheFirstRecordKeepsWhatWasFound) {
   Store({{"Bank Melli", "", "", ""}, {"Rezai", "", "", ""}, {"Schmidt", "", "", ""}});
   RunStoppedAfter(1);

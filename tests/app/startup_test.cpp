@@ -80,6 +80,7 @@ TEST_F(StartupTest, SettingsReachTheWindowModel) {
   settings_.SetBatchPDFOption("1");
   settings_.ExtMail("mail.example", "587", "user", "secret");
   settings_.SetExtMailStatus(0);
+  settings_.WriteAdressenNichtAbgleichen("1");
   Start({"/Phonetik"});
 
   const SetupPagesState pages = model_.SetupPages();
@@ -91,6 +92,7 @@ TEST_F(StartupTest, SettingsReachTheWindowModel) {
   EXPECT_TRUE(model_.OpenPdfAfterSearch());
   EXPECT_EQ(pages.batchPath + pages.batchFile, "/srv/batch/Ergebnis.txt");
   EXPECT_EQ(context_.batchPdfOption, "1");
+  EXPECT_TRUE(model_.ListSearchPage().ignoreAddresses);
   EXPECT_TRUE(pages.ownMailServer);
   EXPECT_EQ(pages.mailServer + " " + pages.mailPort + " " + pages.mailUser, "mail.example 587 user");
   EXPECT_TRUE(pages.proxyState);

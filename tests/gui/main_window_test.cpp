@@ -278,6 +278,8 @@ TEST_F(MainWindowTest, EverySettingsControlWritesItsSettingAtOnce) {
        "1"},
       {"Nur Listentreffer", [&] { window_->ListSearch()->OnlyHitsSwitch()->click(); },
        [&] { return std::to_string(settings_.GetNurListenTreffer()); }, "1"},
+      {"Adressen nicht abgleichen", [&] { window_->ListSearch()->IgnoreAddressesSwitch()->click(); },
+       [&] { return settings_.ReadAdressenNichtAbgleichen(); }, "1"},
       {"Proxy intern", [&] { setup->ProxyStorageSwitch()->click(); },
        [&] { return std::to_string(settings_.GetProxyStorage()); }, "1"},
       {"PDF bei Treffer", [&] { setup->BatchPdfOption(1)->click(); },
@@ -298,6 +300,7 @@ TEST_F(MainWindowTest, EverySettingsControlWritesItsSettingAtOnce) {
   EXPECT_EQ(Utf8(window_->ListTabOf(2)->PhoneticLabel()->text()), "Phonetik:   Metaphone");
   EXPECT_EQ(Utf8(window_->ListTabOf(0)->WhitelistLabel()->text()), "White List : aktiviert");
   EXPECT_EQ(search_.mode, 2);
+  EXPECT_TRUE(model_.ListSearchPage().ignoreAddresses) << "the next list search leaves the addresses out";
 }
 
 TEST_F(MainWindowTest, CancelledSaveFolderKeepsTheFolderAndRelabels) {
@@ -512,6 +515,7 @@ TEST_F(MainWindowTest, StopQuestionAnsweredNoEndsTheListSearchWithWhatItFound) {
   window_->ListSearch()->StartButton()->click();
   ASSERT_TRUE(
       WaitUntil([&] { return window_->ListSearch()->StopButton()->isVisibleTo(window_->ListSearch()); }));
+  EXPECT_FALSE(window_->ListSearch()->IgnoreAddressesSwitch()->isEnabled()) << "held still while a run goes";
   dialogs_.answer = false;
   window_->ListSearch()->StopButton()->click();
   ASSERT_FALSE(dialogs_.boxes.empty());
@@ -525,6 +529,7 @@ TEST_F(MainWindowTest, StopQuestionAnsweredNoEndsTheListSearchWithWhatItFound) {
   Serve();
   EXPECT_TRUE(window_->ListSearch()->StartButton()->isVisibleTo(window_->ListSearch()));
   EXPECT_FALSE(window_->ListSearch()->StopButton()->isVisibleTo(window_->ListSearch()));
+  EXPECT_TRUE(window_->ListSearch()->IgnoreAddressesSwitch()->isEnabled());
   EXPECT_EQ(Utf8(window_->ListSearch()->Table()->model()->index(0, 0).data().toString()), "Viktor Dragunov");
 }
 

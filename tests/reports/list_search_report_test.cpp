@@ -144,11 +144,11 @@ TEST_F(ListSearchReportTest, FiveChaptersInOrderUnderTheirTitlesAndBookmarks) {
   std::size_t at = 0;
   for (const char* text :
        {"Erstellt mit dem Veldmark", "1. Erstellt für", "Druckdatum: 11.12.2026", "Firma : Muster GmbH",
-        "Einkauf", "Straße : Hauptstraße 1", "PLZ Ort: 10115 Berlin", "2. Phonetik:", "Phonetik: Soundex",
-        "3. Datenbankinformationen", "Aktualität der EU Datenbank vom : 28.01.2026",
-        "Aktualität der UN Datenbank vom : 27.02.2026", "Aktualität der BoE Datenbank vom : 20.02.2026",
-        "Aktualität der US Datenbank vom : 15.01.2026", "4. Ergebnis Listensuch Treffer", kHeadingRow,
-        "5. Ergebnis Listensuche", kHeadingRow, "Seite 1/1"}) {
+        "Einkauf", "Straße : Hauptstraße 1", "PLZ Ort: 10115 Berlin", "2. Phonetik:",
+        "Phonetik: Soundex Adressen: abgeglichen (Namen und Adressen geprüft)", "3. Datenbankinformationen",
+        "Aktualität der EU Datenbank vom : 28.01.2026", "Aktualität der UN Datenbank vom : 27.02.2026",
+        "Aktualität der BoE Datenbank vom : 20.02.2026", "Aktualität der US Datenbank vom : 15.01.2026",
+        "4. Ergebnis Listensuch Treffer", kHeadingRow, "5. Ergebnis Listensuche", kHeadingRow, "Seite 1/1"}) {
     const auto found = pages[0].find(text, at);
     EXPECT_NE(found, std::string::npos) << "lacks, in order: " << text << "\n" << pages[0];
     if (found != std::string::npos) at = found + 1;
@@ -173,6 +173,23 @@ TEST_F(ListSearchReportTest, FiveChaptersInOrderUnderTheirTitlesAndBookmarks) {
     titles.push_back((*it)[1]);
   EXPECT_EQ(titles, (std::vector<std::string>{"Erstellt für", "Aktualität der Listen",
                                               "Ergebnis Listensuch Treffer", "Listenstart"}));
+}
+
+// Beside the phonetic mode the report says whether the addresses took part in the screening.
+TEST_F(ListSearchReportTest, TheReportSaysWhetherAddressesWereCompared) {
+  const std::pair<bool, std::vector<std::string>> cases[] = {
+      {true, {"Phonetik: Soundex Adressen: abgeglichen (Namen und Adressen geprüft)"}},
+      {false, {"Phonetik: Soundex Adressen: nicht abgeglichen (nur Name 1 und Name 2 geprüft)"}},
+  };
+  for (const auto& [compared, lines] : cases) {
+    SCOPED_TRACE(compared);
+    ListSearchReportInput input =
+        Input(std::vector<ListSearchResultRow>{}, std::vector<ListSearchResultRow>{});
+    input.addressesCompared = compared;
+    const WrittenReport report = Write(input);
+    EXPECT_EQ(BodyLines(Pages(report.path), "2. Phonetik:", "3. Datenbankinformationen"), lines);
+    fs::remove(report.path);
+  }
 }
 
 struct TableCase {

@@ -97,6 +97,10 @@ TEST_F(Vmk21Test, StartupWritesTheFirstRunDefaultsOnceAndTheValuesRoundTrip) {
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Nur Listentreffer"), "5");
   EXPECT_EQ(Number("GetNurListenTreffer"), 5);
   SetText("SetBatchPDFOption", "1");
+  EXPECT_EQ(Text("ReadAdressenNichtAbgleichen"), "") << "not a first-run value: absent means off";
+  SetText("WriteAdressenNichtAbgleichen", "1");
+  EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Adressen nicht abgleichen"), "1");
+  EXPECT_EQ(Text("ReadAdressenNichtAbgleichen"), "1");
   Store().WriteString(RegistryRoot::CurrentUser, kKey, "ExtMail", "7x");
   EXPECT_EQ(Number("GetExtMailStatus"), 7);
 
