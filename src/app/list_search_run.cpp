@@ -233,7 +233,7 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   bool goOn = true;
   lists::ReadMasterRecords(
       context.programDirectory,
-      [&](const std::array<std::string, 4>& terms) {
+      [&](const std::string& /*id*/, const std::array<std::string, 4>& terms) {
         screening.Add(terms);
         if (screening.Full()) goOn = screening.Deliver(store);
         return goOn;

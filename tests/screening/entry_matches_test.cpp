@@ -67,8 +67,9 @@ TEST_F(EntryMatches, EachCountNamesItsEntriesAndTheTermsFoundInThem) {
       {kPlainText, {"Petrov", "", "", ""}, ListId::EU, {1, 2}, {true, false, false, false}},
       {kPlainText, {"Petrov", "Sergei", "Moskau", ""}, ListId::EU, {1}, {true, true, true, false}},
       {kPlainText, {"Melli", "", "Tehran", ""}, ListId::US, {1}, {true, false, true, false}},
-      {kSdx, {"Petrow", "", "", ""}, ListId::EU, {1, 2}, {true, false, false, false}},
-      {kAllPhonetics, {"Petrov", "Sergei", "", ""}, ListId::UK, {1}, {true, true, false, false}},
+      {kSdx, {"Petroff", "", "", ""}, ListId::EU, {1, 2}, {true, false, false, false}},
+      // The UK entry is written "Petrow Sergej": only the second name is found, by its phonetic key.
+      {kAllPhonetics, {"Petrov", "Sergei", "", ""}, ListId::UK, {1}, {false, true, false, false}},
       {kAllPhonetics, {"Petrov", "Sergei", "", ""}, ListId::UN, {1}, {true, true, false, false}},
       {kPlainText, {"Niemand", "", "", ""}, ListId::EU, {}, {}},
   };
@@ -87,16 +88,17 @@ TEST_F(EntryMatches, EachCountNamesItsEntriesAndTheTermsFoundInThem) {
 
 // A statement too long for the in-memory counting goes to SQLite; its entries are the same rows.
 TEST_F(EntryMatches, EntriesCountedBySqliteAreTheSameRows) {
-  std::string many = "Petrov";
+  std::string many = "Petroff";
   for (int i = 0; i < 80; ++i) many += " Wort" + std::to_string(i);
-  SearchState state = State(kSdx, {many, "", "", ""});
+  SearchState state = State(kSdx, {"Petroff", many, "", ""});
   std::vector<EntryMatch> matches;
   const long long before = engine_->SqlCounts();
   const int count = engine_->Count(ListId::EU, state, &matches);
   EXPECT_EQ(engine_->SqlCounts(), before + 1) << "counted by SQLite";
   EXPECT_EQ(count, 2);
   EXPECT_EQ(Rows(matches), (std::vector<std::int64_t>{1, 2}));
-  EXPECT_TRUE(matches[0].terms[0]) << "the term is still told on the loaded columns";
+  EXPECT_TRUE(matches[0].terms[0]) << "a short term is still told on the loaded columns";
+  EXPECT_FALSE(matches[0].terms[1]) << "one too long to tell in memory is not claimed";
 }
 
 TEST_F(EntryMatches, CountAllPutsEachRecordsEntriesIntoItsElement) {
