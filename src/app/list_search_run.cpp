@@ -1,6 +1,7 @@
 #include "app/list_search_run.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "app/exit_codes.h"
 #include "app/master_import_run.h"
 #include "lists/csv_export.h"
+#include "lists/list_matches.h"
 #include "lists/list_result.h"
 #include "lists/master_store.h"
 #include "lists/search_history.h"
@@ -94,6 +96,10 @@ class CheckedCsvExport {
   CheckedCsvExport(const CheckedCsvExport&) = delete;
   CheckedCsvExport& operator=(const CheckedCsvExport&) = delete;
   void Write(const lists::ListResultEntry& entry, const std::string& date = "") { csv_.Write(entry, date); }
+  void WriteMatch(const std::string& id, const std::array<std::string, 4>& terms,
+                  const lists::MatchedEntry& entry) {
+    csv_.WriteMatch(id, terms, entry);
+  }
   // A run that stopped part-way leaves no export that could pass for a whole one.
   void Discard() { csv_.Discard(); }
 
@@ -101,6 +107,14 @@ class CheckedCsvExport {
   void Report() { OutputNotWritten(context_, Ui::MsgCsvNotWritten, csv_.Path(), "MF1531"); }
   AppContext& context_;
   lists::CsvExport csv_;
+};
+
+// A screened record as the run stores, exports and shows it: its terms and counts, its customer number
+// and the listed entries it matched.
+struct ScreenedRecord {
+  lists::ListResultEntry entry;
+  std::string id;
+  std::vector<lists::MatchedEntry> matches;
 };
 
 // Records screened a batch at a time: each prepared in its turn (whitelist, search fields, keys), the
@@ -112,12 +126,13 @@ class RecordScreening {
   RecordScreening(AppContext& context, screening::SanctionsDatabase& database)
       : context_(context),
         engine_(database),
+        describer_(database),
         host_(context),
         ignoreAddresses_(context.model.ListSearchPage().ignoreAddresses) {}
 
   // Prepares the record; a record without any term, or with none left after the whitelist, is
   // skipped: it is counted for the progress only.
-  void Add(const std::array<std::string, 4>& terms) {
+  void Add(const std::string& id, const std::array<std::string, 4>& terms) {
     std::optional<std::size_t>& slot = slots_.emplace_back();
     // "Adressen nicht abgleichen": the record is screened as if its address fields were empty, so a
     // listed name is found at any address; its stored and exported terms keep the addresses.
@@ -134,6 +149,7 @@ class RecordScreening {
     if (screening::PrepareSearch(state, host_) != 0) return;
     slot = states_.size();
     states_.push_back(std::move(state));
+    ids_.push_back(id);
     if (ignoreAddresses_) addresses_.push_back({terms[2], terms[3]});
   }
   bool Full() const { return slots_.size() >= kBatchRecords; }
@@ -141,36 +157,40 @@ class RecordScreening {
   // False once a count could not be made: the records of that batch were not screened.
   bool AllCounted() const { return engine_.FailedCounts() == 0; }
 
-  // Counts the batch, then hands each record to `visit` (its entry, or nothing when skipped) until it
+  // Counts the batch, then hands each record to `visit` (the record, or nothing when skipped) until it
   // returns false. Returns false when it did, or when a list could not be searched for a record of the
-  // batch; then no record of the batch is handed on.
-  bool Deliver(const std::function<bool(const lists::ListResultEntry*)>& visit) {
-    engine_.CountAll(states_);
-    if (!AllCounted()) {
-      slots_.clear();
-      states_.clear();
-      addresses_.clear();
-      return false;
-    }
-    bool goOn = true;
-    for (const std::optional<std::size_t>& slot : slots_) {
-      lists::ListResultEntry entry;
+  // batch; then no record of the batch is handed on. The entries found are held for this batch only.
+  bool Deliver(const std::function<bool(const ScreenedRecord*)>& visit) {
+    std::vector<screening::RecordMatches> matches(states_.size());
+    engine_.CountAll(states_, matches);
+    bool goOn = AllCounted();
+    for (std::size_t i = 0; goOn && i < slots_.size(); ++i) {
+      const std::optional<std::size_t>& slot = slots_[i];
+      ScreenedRecord record;
       if (slot) {
         const screening::SearchState& state = states_[*slot];
         AdoptRecord(state);
-        entry.terms = state.terms;
+        record.entry.terms = state.terms;
         if (ignoreAddresses_) {
-          entry.terms[2] = addresses_[*slot].first;
-          entry.terms[3] = addresses_[*slot].second;
+          record.entry.terms[2] = addresses_[*slot].first;
+          record.entry.terms[3] = addresses_[*slot].second;
         }
-        entry.hits = state.hitCounts;
+        record.entry.hits = state.hitCounts;
+        record.id = ids_[*slot];
+        for (const ListId list : screening::kAllLists) {
+          for (const screening::EntryMatch& match :
+               matches[*slot][static_cast<std::size_t>(screening::Index(list))])
+            record.matches.push_back(describer_.Describe(list, match));
+        }
       }
-      if (!(goOn = visit(slot ? &entry : nullptr))) break;
+      goOn = visit(slot ? &record : nullptr);
     }
+    const bool counted = AllCounted();
     slots_.clear();
     states_.clear();
+    ids_.clear();
     addresses_.clear();
-    return goOn;
+    return counted && goOn;
   }
 
  private:
@@ -188,9 +208,11 @@ class RecordScreening {
 
   AppContext& context_;
   screening::ListCountEngine engine_;
+  lists::EntryDescriber describer_;
   ListSearchHost host_;
   std::vector<std::optional<std::size_t>> slots_;  // per record read: its state, or none when skipped
   std::vector<screening::SearchState> states_;
+  std::vector<std::string> ids_;                                // per state: the record's customer number
   const bool ignoreAddresses_;                                  // read once, at the start of the run
   std::vector<std::pair<std::string, std::string>> addresses_;  // per state: the record's addresses
 };
@@ -202,21 +224,27 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   const long long total = lists::CountMasterRecords(context.programDirectory).count.value_or(0);
   RecordScreening screening(context, database);
   if (!screening.ListsLoaded()) return Screened::NoDatabase;
-  std::optional<CheckedCsvExport> all;
+  std::optional<CheckedCsvExport> all, details;
   if (csv) {
     SetProcessed(context, UiText(Ui::ProgressGeneratingCsv));
     all.emplace(context, "VMK_LS_All_");
+    details.emplace(context, "VMK_LS_Details_");
   }
   // The rate shown counts from here: loading the lists is part of the run.
   if (context.listSearchProgress) context.listSearchProgress(0, total);
   const lists::ListResultTransaction rows(database);
   long long k = 0;
-  const auto store = [&](const lists::ListResultEntry* entry) {
-    if (entry != nullptr) {
-      lists::InsertListResult(database, *entry);
+  const auto store = [&](const ScreenedRecord* record) {
+    if (record != nullptr) {
+      lists::InsertListResult(database, record->entry);
+      if (!record->matches.empty())
+        lists::InsertMatchedEntries(database, lists::LastInsertedRow(database), record->id, record->matches);
       SetProcessed(context,
                    UiText(Ui::ProgressProcessed) + " " + std::to_string(k) + " / " + std::to_string(total));
-      if (all) all->Write(*entry);
+      if (all) all->Write(record->entry);
+      for (const lists::MatchedEntry& match : record->matches) {
+        if (details) details->WriteMatch(record->id, record->entry.terms, match);
+      }
     }
     ++k;
     if (context.runMode == RunMode::Interactive) {
@@ -233,8 +261,8 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   bool goOn = true;
   lists::ReadMasterRecords(
       context.programDirectory,
-      [&](const std::string& /*id*/, const std::array<std::string, 4>& terms) {
-        screening.Add(terms);
+      [&](const std::string& id, const std::array<std::string, 4>& terms) {
+        screening.Add(id, terms);
         if (screening.Full()) goOn = screening.Deliver(store);
         return goOn;
       },
@@ -242,9 +270,22 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   if (goOn) screening.Deliver(store);
   if (!screening.AllCounted()) {
     if (all) all->Discard();
+    if (details) details->Discard();
     return Screened::ListNotSearched;
   }
   return gate.AbortRequested() ? Screened::Aborted : Screened::All;
+}
+
+// The entries of a hit row: the records with entries come in the same order as the hit rows.
+std::vector<MatchedEntryRow> EntriesOf(const lists::ListResultEntry& entry,
+                                       std::deque<lists::RecordMatchList>& matched) {
+  std::vector<MatchedEntryRow> rows;
+  if (matched.empty() || matched.front().terms != entry.terms || matched.front().hits != entry.hits)
+    return rows;
+  for (const lists::MatchedEntry& match : matched.front().entries)
+    rows.push_back({screening::Schema(match.list).name, match.number, match.name, match.match});
+  matched.pop_front();
+  return rows;
 }
 
 void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool csv) {
@@ -254,6 +295,11 @@ void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool 
     hits.emplace(context, "VMK_LS_Hits_");
   }
   const std::string date = RunDate(context);
+  // The window shows each hit row's entries when it is selected; an unattended run has no window.
+  std::deque<lists::RecordMatchList> matched;
+  if (context.runMode == RunMode::Interactive)
+    lists::ReadRecordMatches(database,
+                             [&](const lists::RecordMatchList& record) { matched.push_back(record); });
   lists::ReadListResults(database, true, [&](const lists::ListResultEntry& entry) {
     ListResultRow row;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -261,7 +307,7 @@ void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool 
       row[i + 4] = std::to_string(entry.hits[i]);
     }
     row[8] = date;
-    context.model.AddListResultRow(row);
+    context.model.AddListResultRow(row, EntriesOf(entry, matched));
     if (hits) hits->Write(entry, date);
   });
 }
@@ -389,6 +435,7 @@ void RunListSearch(AppContext& context, ListSearchGate& gate) {
   if (screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs)) {
     screening::SanctionsDatabase database(copy.Path());
     lists::CreateListResultTable(database);
+    lists::CreateListMatchTable(database);
     const bool csv = context.model.SetupPages().csvExport;
     screened = ScreenRecords(context, gate, database, csv);
     if (screened == Screened::All || screened == Screened::Aborted) {

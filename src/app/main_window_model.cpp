@@ -211,12 +211,23 @@ void MainWindowModel::EditPanels(const std::function<void(PanelState&)>& edit) {
   Change(ModelChange::Panels, [&] { edit(panels_); });
 }
 
-void MainWindowModel::ClearListResultRows() {
-  Change(ModelChange::ListResultRows, [&] { listResultRows_.clear(); });
+std::vector<MatchedEntryRow> MainWindowModel::ListResultEntries(std::size_t row) const {
+  const std::lock_guard lock(mutex_);
+  return row < listResultEntries_.size() ? listResultEntries_[row] : std::vector<MatchedEntryRow>{};
 }
 
-void MainWindowModel::AddListResultRow(const ListResultRow& row) {
-  Change(ModelChange::ListResultRows, [&] { listResultRows_.push_back(row); });
+void MainWindowModel::ClearListResultRows() {
+  Change(ModelChange::ListResultRows, [&] {
+    listResultRows_.clear();
+    listResultEntries_.clear();
+  });
+}
+
+void MainWindowModel::AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries) {
+  Change(ModelChange::ListResultRows, [&] {
+    listResultRows_.push_back(row);
+    listResultEntries_.push_back(std::move(entries));
+  });
 }
 
 }  // namespace vmk::app

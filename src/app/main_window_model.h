@@ -37,6 +37,8 @@ enum class ModelChange {
 
 // One row of the list-search result list: Name 1, Name 2, Adresse 1, Adresse 2, EU, UN, UK, US, Suchdatum.
 using ListResultRow = std::array<std::string, 9>;
+// One entry a result row's record matched: list, number, name as listed, the terms found.
+using MatchedEntryRow = std::array<std::string, 4>;
 
 // The controls of the list-search page other than its result list.
 struct ListSearchPageState {
@@ -188,7 +190,9 @@ class MainWindowModel : public log::StatusSink {
   // The rows from `first` on, so a view can take only what is new.
   std::vector<ListResultRow> ListResultRowsFrom(std::size_t first) const;
   void ClearListResultRows();
-  void AddListResultRow(const ListResultRow& row);
+  void AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries = {});
+  // The entries the record of a result row matched; none for a row out of range.
+  std::vector<MatchedEntryRow> ListResultEntries(std::size_t row) const;
 
  private:
   template <typename F>
@@ -216,6 +220,7 @@ class MainWindowModel : public log::StatusSink {
   ImportWindowState importWindow_;
   PanelState panels_;
   std::vector<ListResultRow> listResultRows_;
+  std::vector<std::vector<MatchedEntryRow>> listResultEntries_;  // per result row
 };
 
 }  // namespace vmk::app

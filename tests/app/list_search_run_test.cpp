@@ -39,11 +39,15 @@ class ListSearchRunTest : public ::testing::Test {
     publish::SanctionsData data;
     data.dates = {"28.01.2026", "27.02.2026", "20.02.2026", "15.01.2026"};
     data.entries = {
-        Entry(ListId::EU, {{"Name", "Bank Melli Iran"}, {"Address", "Tehran"}}),
+        Entry(ListId::EU,
+              {{"Name", "Bank Melli Iran"}, {"Address", "Tehran"}, {"OfficialDocument", "EU.1.1"}}),
         Entry(ListId::EU, {{"Name", "Schmidt Maschinenbau"}, {"Address", "Berlin"}}),
-        Entry(ListId::UN, {{"FirstName", "ALI"}, {"SecondName", "REZAI"}, {"Address", "Tehran"}}),
-        Entry(ListId::UN, {{"FirstName", "BANK MELLI IRAN"}, {"Address", "Tehran"}}),
-        Entry(ListId::UK, {{"Name6", "BANK MELLI"}, {"Address1", "Tehran"}}),
+        Entry(ListId::UN, {{"FirstName", "ALI"},
+                           {"SecondName", "REZAI"},
+                           {"Address", "Tehran"},
+                           {"ReferenceNumber", "IRi.001"}}),
+        Entry(ListId::UN, {{"FirstName", "BANK MELLI IRAN"}, {"Address", "Tehran"}, {"DataId", "6908002"}}),
+        Entry(ListId::UK, {{"Name6", "BANK MELLI"}, {"Address1", "Tehran"}, {"GroupID", "IRN0001"}}),
         Entry(ListId::US, {{"Name", "MELLI BANK"}, {"Address", "Ferdowsi Ave"}, {"City", "Tehran"}}),
     };
     testing::WriteDatabasePack(data_.path(), data);
@@ -54,12 +58,18 @@ class ListSearchRunTest : public ::testing::Test {
   }
 
   void Store(const std::vector<std::array<std::string, 4>>& records) {
+    std::vector<std::pair<std::string, std::array<std::string, 4>>> withoutNumbers;
+    for (const auto& record : records) withoutNumbers.push_back({"", record});
+    StoreNumbered(withoutNumbers);
+  }
+  // Records with their customer numbers, as the unattended import stores them.
+  void StoreNumbered(const std::vector<std::pair<std::string, std::array<std::string, 4>>>& records) {
     lists::CreateMasterStore(program_.path(), runLog_);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((program_ / lists::kMasterStoreFile).c_str(), &db), SQLITE_OK);
-    for (const auto& r : records) {
-      const std::string insert =
-          "INSERT INTO Stammdaten VALUES ('','" + r[0] + "','" + r[1] + "','" + r[2] + "','" + r[3] + "',0)";
+    for (const auto& [id, r] : records) {
+      const std::string insert = "INSERT INTO Stammdaten VALUES ('" + id + "','" + r[0] + "','" + r[1] +
+                                 "','" + r[2] + "','" + r[3] + "',0)";
       EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     sqlite3_close(db);
@@ -151,6 +161,33 @@ TEST_F(ListSearchRunTest, EveryRecordScreenedExportedShownAndReported) {
   EXPECT_TRUE(model_.StartButtonEnabled());
   EXPECT_TRUE(model_.ListSearchPage().startButtonEnabled);
   EXPECT_EQ(model_.SearchFields(), (std::array<std::string, 4>{}));
+}
+
+// Every hit names the entries it counted: in the details export with the customer number, and in the
+// window for the selected row. The other two exports keep their form.
+TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
+  StoreNumbered({{"K-17", {"Bank Melli", "", "", ""}},
+                 {"K-18", {"Niemand", "", "", ""}},
+                 {"K-19", {"Rezai", "", "Tehran", ""}}});
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  Run();
+  const auto details = SavedFiles("VMK_LS_Details_");
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].filename().string(), "VMK_LS_Details_2026-12-11-09-05-07.csv");
+  EXPECT_EQ(Lines(ReadFile(details[0])), (std::vector<std::string>{
+                                             "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1",
+                                             "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1",
+                                             "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1",
+                                             "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3",
+                                         }));
+  EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_").at(0)))[0], "Bank Melli;;;;1;1;1;0");
+  ASSERT_EQ(model_.ListResultRows().size(), 2u);
+  EXPECT_EQ(model_.ListResultEntries(0),
+            (std::vector<MatchedEntryRow>{{"EU", "EU.1.1", "Bank Melli Iran", "Name: 1"},
+                                          {"UN", "6908002", "BANK MELLI IRAN", "Name: 1"},
+                                          {"UK", "IRN0001", "BANK MELLI", "Name: 1"}}));
+  EXPECT_EQ(model_.ListResultEntries(1),
+            (std::vector<MatchedEntryRow>{{"UN", "IRi.001", "ALI REZAI", "Name: 1, Adresse: 3"}}));
 }
 
 TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
@@ -386,7 +423,7 @@ TEST_F(ListSearchRunTest, ExportsAndReportThatCannotBeWrittenAreReported) {
   EXPECT_EQ(context_.exitCode, kExitOutputMissing);
   std::vector<std::string> codes;
   for (const auto& box : dialogs_.boxes) codes.push_back(box.text.substr(box.text.rfind('\n') + 1));
-  EXPECT_EQ(codes, (std::vector<std::string>{"MF1531", "MF1531", "MF1530"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"MF1531", "MF1531", "MF1531", "MF1530"}));
   EXPECT_TRUE(dialogs_.boxes[0].text.starts_with("Die CSV Datei konnte nicht geschrieben werden:\r" +
                                                  (save_ / "kein-ordner").string() + "/VMK_LS_All_"))
       << dialogs_.boxes[0].text;
