@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
     Counted inMemory = CountRecords(
         records, mode, [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
     inMemory.seconds += loadSeconds;
+    // The same counting naming the entries behind each count, as the list search keeps them.
+    Counted withEntries = CountRecords(records, mode, [&](std::span<screening::SearchState> states) {
+      std::vector<screening::RecordMatches> matches(states.size());
+      engine.CountAll(states, matches);
+    });
+    withEntries.seconds += loadSeconds;
     const long differing = static_cast<long>(
         std::inner_product(bySql.hits.begin(), bySql.hits.end(), inMemory.hits.begin(), 0L, std::plus<>(),
                            [](const auto& a, const auto& b) { return a == b ? 0L : 1L; }));
@@ -176,6 +182,9 @@ int main(int argc, char** argv) {
               << engine.SqlCounts() << " counts by SQL), speed-up " << speedup << "; " << differing
               << " records with other counts; whole list search " << static_cast<long>(count / runSeconds)
               << " records/s, " << model.ListResultRows().size() << " records with hits" << std::endl;
+    std::cout << "  keeping the matched entries: " << static_cast<long>(count / withEntries.seconds)
+              << " records/s, " << static_cast<long>(100 * inMemory.seconds / withEntries.seconds)
+              << " % of the speed without" << std::endl;
   }
   std::cout << "peak memory: " << PeakMemoryMiB() << " MiB\n";
   std::cout << "speedup=" << lowestSpeedup << "\n";

@@ -51,10 +51,11 @@ int main(int argc, char** argv) {
   log::RunLog runLog;
   platform::HeadlessDialogs dialogs(std::cerr);
   double unpackTotal = 0;
+  screening::WorkingCopy copy;
   for (int i = 0; i < repetitions; ++i) {
-    screening::DeleteWorkingCopy(dir);
+    copy.Delete();
     start = Clock::now();
-    screening::EnsureDatabaseUnpacked(dir, runLog, dialogs);
+    screening::EnsureDatabaseUnpacked(dir, copy, runLog, dialogs);
     unpackTotal += MillisecondsSince(start);
   }
   std::cout << "unpack: " << unpackTotal / repetitions << " ms\n";
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
       state.terms = {"Vikdra Melkanov", "", "Street", ""};
       start = Clock::now();
       screening::PrepareSearch(state, host);
-      screening::SearchAllLists(state, screening::WorkingCopyPath(dir), reports, runLog);
+      screening::SearchAllLists(state, copy.Path(), reports, runLog);
       total += MillisecondsSince(start);
       hits = state.hitCounts[0] + state.hitCounts[1] + state.hitCounts[2] + state.hitCounts[3];
     }
