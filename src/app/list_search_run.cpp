@@ -233,12 +233,13 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   // The rate shown counts from here: loading the lists is part of the run.
   if (context.listSearchProgress) context.listSearchProgress(0, total);
   const lists::ListResultTransaction rows(database);
+  lists::MatchedEntryStore entries(database);
   long long k = 0;
   const auto store = [&](const ScreenedRecord* record) {
     if (record != nullptr) {
       lists::InsertListResult(database, record->entry);
       if (!record->matches.empty())
-        lists::InsertMatchedEntries(database, lists::LastInsertedRow(database), record->id, record->matches);
+        entries.Insert(lists::LastInsertedRow(database), record->id, record->matches);
       SetProcessed(context,
                    UiText(Ui::ProgressProcessed) + " " + std::to_string(k) + " / " + std::to_string(total));
       if (all) all->Write(record->entry);

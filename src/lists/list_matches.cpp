@@ -4,8 +4,6 @@
 
 #include <charconv>
 
-#include "text/sql_text.h"
-
 namespace vmk::lists {
 namespace {
 
@@ -126,16 +124,32 @@ MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& 
   return entry;
 }
 
-bool InsertMatchedEntries(screening::SanctionsDatabase& database, std::int64_t result, const std::string& id,
-                          const std::vector<MatchedEntry>& entries) {
+MatchedEntryStore::MatchedEntryStore(screening::SanctionsDatabase& database) {
+  sqlite3_prepare_v2(database.Handle(), "INSERT INTO ListMatch VALUES (?,?,?,?,?,?)", -1, &insert_, nullptr);
+}
+
+MatchedEntryStore::~MatchedEntryStore() {
+  sqlite3_finalize(insert_);
+}
+
+bool MatchedEntryStore::Insert(std::int64_t result, const std::string& id,
+                               const std::vector<MatchedEntry>& entries) {
+  if (insert_ == nullptr) return entries.empty();
+  const auto text = [&](int position, const std::string& value) {
+    sqlite3_bind_text(insert_, position, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  };
   bool inserted = true;
   for (const MatchedEntry& entry : entries) {
-    const std::string statement =
-        "INSERT INTO ListMatch VALUES (" + std::to_string(result) + ",'" + text::EscapeSqlValue(id) + "'," +
-        std::to_string(screening::Index(entry.list)) + ",'" + text::EscapeSqlValue(entry.number) + "','" +
-        text::EscapeSqlValue(entry.name) + "','" + text::EscapeSqlValue(entry.match) + "')";
-    inserted &= database.Query(statement, [](const screening::Row&) {});
+    sqlite3_reset(insert_);
+    sqlite3_bind_int64(insert_, 1, result);
+    text(2, id);
+    sqlite3_bind_int(insert_, 3, screening::Index(entry.list));
+    text(4, entry.number);
+    text(5, entry.name);
+    text(6, entry.match);
+    inserted &= sqlite3_step(insert_) == SQLITE_DONE;
   }
+  sqlite3_reset(insert_);
   return inserted;
 }
 

@@ -14,6 +14,8 @@
 #include "screening/sanctions_db.h"
 #include "screening/sanctions_schema.h"
 
+struct sqlite3_stmt;
+
 namespace vmk::lists {
 
 // One matched entry as an officer identifies it.
@@ -56,8 +58,19 @@ class EntryDescriber {
   std::unique_ptr<Statements> statements_;
 };
 
-bool InsertMatchedEntries(screening::SanctionsDatabase& database, std::int64_t result, const std::string& id,
-                          const std::vector<MatchedEntry>& entries);
+// Stores the matched entries of one record after another through one prepared statement.
+class MatchedEntryStore {
+ public:
+  explicit MatchedEntryStore(screening::SanctionsDatabase& database);
+  ~MatchedEntryStore();
+  MatchedEntryStore(const MatchedEntryStore&) = delete;
+  MatchedEntryStore& operator=(const MatchedEntryStore&) = delete;
+
+  bool Insert(std::int64_t result, const std::string& id, const std::vector<MatchedEntry>& entries);
+
+ private:
+  sqlite3_stmt* insert_ = nullptr;
+};
 
 // Every record with matched entries, in the order of ListResult, its entries by list (EU, UN, UK, US)
 // in the order found; the terms and counts come from ListResult.

@@ -71,10 +71,11 @@ TEST(ListMatches, RecordsComeBackWithTheirEntriesInResultOrder) {
   screening::SanctionsDatabase database(dir / "lists.adb");
   ASSERT_TRUE(CreateListResultTable(database));
   ASSERT_TRUE(CreateListMatchTable(database));
+  MatchedEntryStore store(database);
   const auto add = [&](const ListResultEntry& result, const std::string& id,
                        std::vector<MatchedEntry> entries) {
     ASSERT_TRUE(InsertListResult(database, result));
-    ASSERT_TRUE(InsertMatchedEntries(database, LastInsertedRow(database), id, entries));
+    ASSERT_TRUE(store.Insert(LastInsertedRow(database), id, entries));
   };
   add({{"Dragunov", "", "", ""}, {1, 0, 0, 1}}, "K1",
       {{ListId::US, "36", "X", "Name: 1"}, {ListId::EU, "EU.1", "Dragunov", "Name: 1"}});
