@@ -95,6 +95,42 @@ TEST_F(SingleSearchRunTest, HitCountsOfEveryModeFollowTheListQueries) {
   EXPECT_EQ(search_.terms[0], "Bank Melli");
 }
 
+// Short words inside a name ("ABD", "AL") have no SDX key and must not widen the search: each listed
+// form of the name is found, none of the unrelated entries beside it in any mode.
+TEST_F(SingleSearchRunTest, NameWithShortWordsFindsNoUnrelatedEntryInAnyMode) {
+  publish::SanctionsData data;
+  data.entries = {
+      Entry(ListId::EU, {{"Name", "Nashwan Abd Al-Razzaq Abd Al-Baqi"},
+                         {"WholeName", "Nashwan Abd Al-Razzaq Abd Al-Baqi"},
+                         {"Address", "Mosul"}}),
+      Entry(ListId::EU, {{"Name", "Bank Melli Iran"}, {"Address", "Tehran"}}),
+      Entry(ListId::EU, {{"Name", "Petrov Sergei"}, {"Address", "Moskau"}}),
+      Entry(ListId::UN, {{"FirstName", "NASHWAN"}, {"SecondName", "ABD AL-RAZZAQ ABD AL-BAQI"}}),
+      Entry(ListId::UN, {{"FirstName", "GASTON"}, {"SecondName", "IYAMUREMYE"}, {"Address", "Kigali"}}),
+      Entry(ListId::UK, {{"Name6", "ABD AL-BAQI"}, {"Name1", "Nashwan"}, {"Name2", "Abd Al-Razzaq"}}),
+      Entry(ListId::UK, {{"Name6", "BANK MELLI"}, {"Address1", "Tehran"}}),
+      Entry(ListId::US, {{"Name", "BANCO NACIONAL DE CUBA"}, {"City", "Havana"}}),
+      Entry(ListId::US, {{"Name", "MELLI BANK"}, {"Address", "Ferdowsi Ave"}, {"City", "Tehran"}}),
+  };
+  testing::WriteDatabasePack(dir_.path(), data);
+  const std::array<std::string, 4> listed = {"Nashwan Abd Al-Razzaq Abd Al-Baqi", "NASHWAN", "ABD AL-BAQI",
+                                             ""};
+  // Double Metaphone encodes the whole term, which only the EU whole-name column holds whole.
+  const std::array<int, 4> hits[] = {{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}};
+  for (int mode = screening::kPlainText; mode <= screening::kAllPhonetics; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Run({"NASHWAN ABD AL-RAZZAQ ABD AL-BAQI", "", "", ""}, mode);
+    EXPECT_EQ(search_.hitCounts, hits[mode]);
+    const auto reports = model_.HitReports();
+    for (std::size_t list = 0; list < 4; ++list) {
+      // Row 1 of each hit is the one name field selected.
+      for (std::size_t row = 1; row < reports[list].rows.size(); row += 3) {
+        EXPECT_EQ(reports[list].rows[row].value, listed[list]) << "list " << list;
+      }
+    }
+  }
+}
+
 TEST_F(SingleSearchRunTest, HitReportsShowTheSelectedFieldAndThePhoneticRows) {
   search_.phoneticDisplay = true;
   Run({"Bank Melli", "", "Tehran", ""}, screening::kSdx);

@@ -28,7 +28,8 @@ const std::vector<std::string>& ListWords() {
       "Ali",    "Rezai",  "Gaston", "Iyamuremye", "Banco",      "Nacional", "de",           "Cuba",
       "Li",     "Wei",    "Ng",     "100%",       "A_B",        "Trading",  "GmbH",         Cp("Straße"),
       "Tehran", "Berlin", "Kuba",   Cp("Élan"),   Cp("Çelik"),  "MAHMOUD",  "Hauptstrasse", Cp("Zürich"),
-      "Kim",    "Jong",   "Un",     "Petrov",     "Ivanov",     "Sergei",   "Maschinenbau", "Export"};
+      "Kim",    "Jong",   "Un",     "Petrov",     "Ivanov",     "Sergei",   "Maschinenbau", "Export",
+      "Al",     "El",     "Van",    "&",          "10115"};
   return words;
 }
 
@@ -146,6 +147,17 @@ struct Comparison {
   int records = 0, withHits = 0;
 };
 
+// Records with words that have no phonetic key: empty second names of firms, short words inside names,
+// numbers and signs.
+std::vector<Record> KeylessWordRecords() {
+  return {{"Bank Melli", "", "", ""},
+          {"Bank Melli", "&", "12", ""},
+          {"Nashwan Abd Al-Razzaq Abd Al-Baqi", "", "", ""},
+          {"Ahmed El Sayed", "De", "10115 Berlin", "12"},
+          {"Ludwig van Beethoven", "A", "Hauptstrasse 12 Berlin", "&"},
+          {"12", "&", "10 & 20", ""}};
+}
+
 // Screens every record both ways in the mode, the in-memory counts spread over the cores, and expects
 // the same counts and the same completed keys.
 Comparison CompareCounts(const fs::path& database, const std::vector<Record>& records, int mode,
@@ -186,6 +198,7 @@ TEST(ListCountEngine, CountsAreSqlitesOnTheFixtureListsInEveryMode) {
   Generator make(7);
   std::vector<Record> records;
   for (int i = 0; i < 2500; ++i) records.push_back(make.MakeRecord(names, addresses));
+  for (const Record& record : KeylessWordRecords()) records.push_back(record);
   for (int mode = kPlainText; mode <= kAllPhonetics; ++mode) {
     long long sqlCounts = -1;
     const Comparison seen = CompareCounts(database, records, mode, &sqlCounts);
@@ -193,6 +206,85 @@ TEST(ListCountEngine, CountsAreSqlitesOnTheFixtureListsInEveryMode) {
     EXPECT_GT(seen.withHits, seen.records / 10) << "mode " << mode;
     EXPECT_EQ(sqlCounts, 0) << "every count of mode " << mode << " was made in memory";
   }
+}
+
+// One entry per list that the records below mean, beside unrelated ones; columns not named hold "".
+publish::SanctionsData FewEntryLists() {
+  using testing::Entry;
+  publish::SanctionsData data;
+  data.entries = {
+      Entry(ListId::EU, {{"WholeName", "Nashwan Abd Al-Razzaq Abd Al-Baqi"}, {"Address", "Mosul"}}),
+      Entry(ListId::EU, {{"Name", "Bank Melli Iran"}, {"Address", "Ferdowsi Ave"}}),
+      Entry(ListId::EU, {{"Name", "Schmidt Maschinenbau"}, {"Address", "Hauptstrasse 12, 10115 Berlin"}}),
+      Entry(ListId::EU, {{"LastName", "Petrov"}, {"FirstName", "Sergei"}, {"Address", "Moskau"}}),
+      Entry(ListId::UN, {{"FirstName", "NASHWAN"}, {"SecondName", "ABD AL-RAZZAQ ABD AL-BAQI"}}),
+      Entry(ListId::UN, {{"FirstName", "Gaston"}, {"SecondName", "Iyamuremye"}, {"Address", "Kigali"}}),
+      Entry(ListId::UN, {{"FirstName", "Kim"}, {"SecondName", "Jong Un"}, {"Address", "Pyongyang"}}),
+      Entry(ListId::UK, {{"Name6", "BANK MELLI"}, {"Address1", "Tehran"}}),
+      Entry(ListId::UK, {{"Name6", "Ivanov"}, {"Name1", "Sergei"}, {"Address1", "Moskau"}}),
+      Entry(ListId::UK, {{"Name6", "Export Trading GmbH"}, {"Address1", "Zurich"}}),
+      Entry(ListId::US, {{"Name", "BANCO NACIONAL DE CUBA"}, {"City", "Havana"}}),
+      Entry(ListId::US, {{"Name", "MELLI BANK"}, {"Address", "Ferdowsi Ave"}, {"City", "Tehran"}}),
+      Entry(ListId::US, {{"Name", "Petrov Trading"}, {"Address", "Lenina 5"}, {"City", "Moskau"}}),
+  };
+  return data;
+}
+
+// A word without a key must leave no empty key between two blanks, which a query taking each word as an
+// alternative would turn into "%%"; an empty term must leave an empty Double Metaphone key, which the UK
+// and US queries complete, not a blank they would trim to "%%". Either would hold for every entry.
+TEST(ListCountEngine, WordsWithoutKeysCountNoUnrelatedEntry) {
+  testing::TempDir dir;
+  const fs::path database = dir / "KESTO.adb";
+  ASSERT_EQ(publish::WriteSanctionsDatabase(database, FewEntryLists()), "");
+  SanctionsDatabase db(database);
+  ListCountEngine engine(db);
+  struct Case {
+    const char* name;
+    int mode;
+    Record terms;
+    std::array<int, 4> counts;  // EU, UN, UK, US
+  };
+  const Case cases[] = {
+      {"firm without second name, all phonetics", kAllPhonetics, {"Bank Melli", "", "", ""}, {1, 0, 1, 0}},
+      {"second name only a sign, all phonetics", kAllPhonetics, {"Bank Melli", "&", "", ""}, {1, 0, 1, 0}},
+      {"second name only digits, all phonetics", kAllPhonetics, {"Bank Melli", "12", "", ""}, {1, 0, 1, 0}},
+      {"short words inside a name, Soundex",
+       kSdx,
+       {"Nashwan Abd Al-Razzaq Abd Al-Baqi", "", "", ""},
+       {1, 0, 0, 0}},
+      {"first and second name, Soundex",
+       kSdx,
+       {"Nashwan", "Abd Al-Razzaq Abd Al-Baqi", "", ""},
+       {1, 1, 0, 0}},
+      {"short word inside a listed name, Soundex",
+       kSdx,
+       {"Banco Nacional de Cuba", "", "", ""},
+       {1, 0, 0, 1}},
+      {"unlisted name with EL, Soundex", kSdx, {"Ahmed El Sayed", "", "", ""}, {0, 0, 0, 0}},
+      {"unlisted name with VAN and A, Soundex", kSdx, {"Ludwig van Beethoven", "A", "", ""}, {0, 0, 0, 0}},
+      {"number inside an address, Soundex", kSdx, {"", "", "Hauptstrasse 12 Berlin", ""}, {1, 0, 0, 0}},
+      {"numeric addresses, all phonetics",
+       kAllPhonetics,
+       {"Schmidt", "", "12", "10115 Berlin"},
+       {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchState inMemory;
+    inMemory.mode = c.mode;
+    inMemory.terms = c.terms;
+    testing::KeysOnlyHost host;
+    ASSERT_EQ(PrepareSearch(inMemory, host), 0);
+    SearchState bySql = inMemory;
+    for (const ListId list : kAllLists) {
+      engine.Count(list, inMemory);
+      CountList(list, bySql, db);
+    }
+    EXPECT_EQ(inMemory.hitCounts, c.counts);
+    EXPECT_EQ(bySql.hitCounts, c.counts);
+  }
+  EXPECT_EQ(engine.SqlCounts(), 0);
 }
 
 TEST(ListCountEngine, StatementsSqliteRefusesCountZeroAsThere) {
@@ -205,7 +297,7 @@ TEST(ListCountEngine, StatementsSqliteRefusesCountZeroAsThere) {
   sqlite3_limit(db.Handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 12);
   ListCountEngine engine(db);
   std::string manyWords;
-  for (int i = 0; i < 1200; ++i) manyWords += "a ";
+  for (int i = 0; i < 1200; ++i) manyWords += "abc ";  // words with an SDX key, each an alternative
   const std::vector<std::pair<int, Record>> cases = {
       {kPlainText, {"Bank Melli Iran", "", "", ""}},
       {kPlainText, {"Bank", "", "", ""}},
@@ -240,6 +332,7 @@ TEST(ListCountEngine, CountsAreSqlitesOnTheRealLists) {
   Generator make(11);
   std::vector<Record> records;
   for (int i = 0; i < 150; ++i) records.push_back(make.MakeRecord(names, addresses));
+  for (const Record& record : KeylessWordRecords()) records.push_back(record);
   for (int mode = kPlainText; mode <= kAllPhonetics; ++mode) {
     const Comparison seen = CompareCounts(*database, records, mode);
     EXPECT_GT(seen.withHits, seen.records / 20) << "mode " << mode;

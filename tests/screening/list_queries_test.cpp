@@ -107,7 +107,7 @@ TEST(DetailQuery, StatementsOfTheOtherShapes) {
 TEST(Queries, ModeThreeJoinsThePartsByAndForDetailAndByOrForCount) {
   SearchState state = Terms("Bank Melli");
   state.sdxKeys = {"B8300000 M7000000", "B8300000 M7000000", "", ""};
-  state.dmKeys = {"PNK ML ", " ", " ", " "};
+  state.dmKeys = {"PNK ML ", "", "", ""};
   const std::string detail = *BuildDetailQuery(ListId::UN, kAllPhonetics, state);
   const std::string count = *BuildCountQuery(ListId::UN, kAllPhonetics, state);
   EXPECT_NE(detail.find("))) AND (((SDXFirstName LIKE '%B8300000%' OR SDXFirstName LIKE '%M7000000%'"),

@@ -61,11 +61,22 @@ TEST(PrepareSearch, MakesTheKeysOfEachMode) {
        {"Bank Melli", "", "John Smith", ""},
        kept,
        {"PNKM", "", "JNSM", ""}},
-      {"all: SDX as mode 1, DM word by word each followed by a blank",
+      {"all: SDX as mode 1, DM word by word each followed by a blank, empty terms give empty keys",
        kAllPhonetics,
        {"Bank  Melli", "", "", ""},
-       {"B8300000  M7000000", "B8300000  M7000000", "", ""},
-       {"PNK  ML ", " ", " ", " "}},
+       {"B8300000 M7000000", "B8300000 M7000000", "", ""},
+       {"PNK ML ", "", "", ""}},
+      // An empty Double Metaphone key lets the UK and US queries complete its pair; a blank would not.
+      {"all: terms of words without keys give empty keys",
+       kAllPhonetics,
+       {"Bank", "&", "12", "10 & 20"},
+       {"B8300000", "B8300000", "", ""},
+       {"PNK ", "", "", ""}},
+      {"SDX: short words in a name leave nothing between the other keys",
+       kSdx,
+       {"Nashwan Abd Al-Razzaq", "El Van De", "", ""},
+       {"M3800000 A1600000 R5500000", "F8000000", "", ""},
+       kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,11 +121,32 @@ TEST(PrepareSearch, RefusesWhenTheWhitelistLeavesNoTerm) {
   EXPECT_EQ(state.sdxKeys[0], "");
 }
 
-TEST(TermKeys, SplitRules) {
-  EXPECT_EQ(TermSdxKey("Bank-Melli"), "B8300000 M7000000 ");
-  EXPECT_EQ(TermSdxKey("a--b"), "   ");
-  EXPECT_EQ(WordwiseDmKey(""), " ");
-  EXPECT_EQ(WordwiseDmKey("Bank-Melli"), "PNKM ");
+TEST(TermKeys, WordsWithoutKeysLeaveNothing) {
+  struct Case {
+    const char* term;
+    const char* sdx;
+    const char* dm;
+  };
+  const Case cases[] = {
+      {"Bank-Melli", "B8300000 M7000000 ", "PNKM "},
+      {"Bank  Melli", "B8300000 M7000000 ", "PNK ML "},
+      {" Al Bank ", "B8300000 ", "AL PNK "},
+      {"Nashwan Abd Al-Razzaq Abd Al-Baqi", "M3800000 A1600000 R5500000 A1600000 B5000000 ",
+       "NXN APT ALRS APT ALPK "},
+      {"a--b", "", "AP "},
+      {"A El De", "", "A AL T "},
+      {"", "", ""},
+      {"   ", "", ""},
+      {"&", "", ""},
+      {"12", "", ""},
+      {"10 & 20", "", ""},
+      {"12 Berlin", "B9780000 ", "PRLN "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.term + "'");
+    EXPECT_EQ(TermSdxKey(c.term), c.sdx);
+    EXPECT_EQ(WordwiseDmKey(c.term), c.dm);
+  }
 }
 
 }  // namespace

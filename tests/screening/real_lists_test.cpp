@@ -5,6 +5,7 @@
 #include <set>
 
 #include "screening/list_search.h"
+#include "screening/sanctions_db.h"
 #include "support/test_support.h"
 
 namespace vmk::screening {
@@ -108,6 +109,50 @@ TEST_F(RealListsTest, ListedNamesAreFoundInTheModesWhoseKeysMatch) {
       SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
       EXPECT_EQ(Search(c.list, mode, c.terms, c.label).count(c.listed),
                 c.foundInMode[static_cast<std::size_t>(mode)] ? 1u : 0u);
+    }
+  }
+}
+
+// Short words inside a name ("ABD", "AL") leave no empty key that the Soundex detail query would take as
+// an alternative holding for every entry.
+TEST_F(RealListsTest, SoundexSearchOfANameWithShortWordsFindsFewEntries) {
+  SanctionsDatabase database(Database());
+  for (const ListId list : kAllLists) {
+    SCOPED_TRACE(Schema(list).name);
+    int entries = 0;
+    ASSERT_TRUE(database.Query("SELECT * FROM " + Schema(list).table, [&](const Row&) { ++entries; }));
+    if (entries == 0) continue;
+    SearchState state;
+    state.mode = kSdx;
+    state.terms = {"NASHWAN ABD AL-RAZZAQ ABD AL-BAQI", "", "", ""};
+    testing::KeysOnlyHost host;
+    log::RunLog runLog;
+    ASSERT_EQ(PrepareSearch(state, host), 0);
+    HitReport report;
+    ASSERT_TRUE(SearchList(list, state, Database(), report, runLog));
+    const int hits = state.hitCounts[static_cast<std::size_t>(Index(list))];
+    // Each word's key is an alternative of its own, so every "ABD" of a list is found; an empty key would
+    // have found every entry.
+    EXPECT_LT(hits, entries / 2) << hits << " of " << entries;
+    if (list == ListId::UN || list == ListId::UK) {
+      EXPECT_GE(hits, 1);
+    }
+  }
+}
+
+// Every key column of the publisher's release holds its keys apart by single blanks.
+TEST_F(RealListsTest, KeyColumnsHoldNoEmptyKeys) {
+  SanctionsDatabase database(Database());
+  for (const ListId list : kAllLists) {
+    const ListSchema& schema = Schema(list);
+    for (const ColumnInfo& column : schema.columns) {
+      if (column.key == KeyKind::None) continue;
+      const std::string name = "\"" + column.name + "\"";
+      int bad = 0;
+      ASSERT_TRUE(database.Query("SELECT " + name + " FROM " + schema.table + " WHERE " + name +
+                                     " LIKE '%  %' OR " + name + " LIKE ' %' OR " + name + " LIKE '% '",
+                                 [&](const Row&) { ++bad; }));
+      EXPECT_EQ(bad, 0) << schema.table << "." << column.name;
     }
   }
 }

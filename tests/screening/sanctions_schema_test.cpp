@@ -136,6 +136,28 @@ TEST(SanctionsDatabaseWriter, WritesEveryColumnAndFillsTheKeysWithTheProgramsEnc
   sqlite3_close(db);
 }
 
+// Words without a key (short, empty, without letters) and empty source texts add nothing to a key
+// column, so its keys stand apart by single blanks, as in the search terms' key texts.
+TEST(SanctionsDatabaseWriter, KeyColumnsLeaveOutWordsWithoutKeys) {
+  struct Case {
+    std::vector<std::string> sources;
+    const char* sdx;
+    const char* dm;
+  };
+  const Case cases[] = {
+      {{"Bank Melli"}, "B8300000 M7000000", "PNKM PNK ML"},
+      {{"Abd Al-Baqi", "", "  ", "Bank"}, "A1600000 B5000000 B8300000", "APTL APT ALPK PNK PNK"},
+      {{"De Van", "Al  Bank"}, "F8000000 B8300000", "TFN T FN ALPN AL PNK"},
+      {{"12", "&", "10 & 20"}, "", ""},
+      {{"", "Hauptstrasse 12 Berlin"}, "H1636930 B9780000", "HPTS HPTS PRLN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sources.back());
+    EXPECT_EQ(publish::SdxKeyColumn(c.sources), c.sdx);
+    EXPECT_EQ(publish::DmKeyColumn(c.sources), c.dm);
+  }
+}
+
 TEST(SanctionsDatabaseWriter, RejectsAnUnknownColumn) {
   testing::TempDir dir;
   publish::SanctionsData data;

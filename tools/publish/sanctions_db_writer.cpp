@@ -122,16 +122,18 @@ std::string WriteTables(sqlite3* db, const SanctionsData& data) {
 
 }  // namespace
 
+// Only words with a key add to a key column, as to a search term's key text, so the keys stand apart by
+// single blanks and a term's raw key sequence is found in the column.
 std::string SdxKeyColumn(const std::vector<std::string>& sources) {
   std::vector<std::string> parts;
   for (const std::string& text : sources) parts.push_back(text::TrimBlanks(screening::TermSdxKey(text)));
   return JoinKeys(parts);
 }
 
+// Per source text its whole-text key, then its word keys.
 std::string DmKeyColumn(const std::vector<std::string>& sources) {
   std::vector<std::string> parts;
   for (const std::string& text : sources) {
-    if (text::TrimBlanks(text).empty()) continue;
     parts.push_back(screening::DoubleMetaphone(text).primary);
     parts.push_back(text::TrimBlanks(screening::WordwiseDmKey(text)));
   }
