@@ -30,7 +30,12 @@ std::string KeysOfWords(std::string_view term, IsSeparator isSeparator, Encode e
 
 std::string TermSdxKey(std::string_view term) {
   return KeysOfWords(
-      term, [](char c) { return c == ' ' || c == '-'; }, [](std::string_view word) { return SdxKey(word); });
+      term, [](char c) { return c == ' ' || c == '-'; },
+      [](std::string_view word) {
+        // A word without letters ("10115") gets only the key's padding of zeros: nothing to compare.
+        std::string key = SdxKey(word);
+        return key.find_first_not_of('0') == std::string::npos ? std::string() : key;
+      });
 }
 
 std::string WordwiseDmKey(std::string_view term) {

@@ -141,6 +141,7 @@ TEST(TermKeys, WordsWithoutKeysLeaveNothing) {
       {"12", "", ""},
       {"10 & 20", "", ""},
       {"12 Berlin", "B9780000 ", "PRLN "},
+      {"10115 Berlin 2026", "B9780000 ", "PRLN "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.term + "'");
