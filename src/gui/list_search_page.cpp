@@ -14,6 +14,22 @@ namespace {
 using text::Ui;
 
 constexpr int kColumnWidths[] = {100, 100, 100, 100, 40, 40, 40, 40, 80};
+// Liste, Nummer, Name; "Gefunden" takes the rest of the width.
+constexpr int kDetailColumnWidths[] = {50, 90, 300};
+
+// The result list above and the details below share the height the buttons leave free.
+constexpr QRect kResultTable(5, 5, 735, 165);
+constexpr QRect kDetailsCaption(5, 172, 735, 18);
+constexpr QRect kDetailsTable(5, 190, 735, 115);
+
+// Both tables: whole rows, one at a time, read only, 18 pixels a row.
+void SetUpTable(QTableView* table) {
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(18);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
 
 }  // namespace
 
@@ -61,23 +77,67 @@ QVariant ListResultModel::headerData(int section, Qt::Orientation orientation, i
   return headers_.value(section);
 }
 
+MatchedEntryModel::MatchedEntryModel(QObject* parent) : QAbstractTableModel(parent) {
+  for (Ui header :
+       {Ui::ColumnMatchedList, Ui::ColumnMatchedNumber, Ui::ColumnMatchedName, Ui::ColumnMatchedFound}) {
+    headers_ << Caption(header);
+  }
+}
+
+void MatchedEntryModel::Show(const std::vector<app::MatchedEntryRow>& entries) {
+  beginResetModel();
+  rows_.clear();
+  for (const app::MatchedEntryRow& entry : entries) {
+    std::array<QString, 4> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = Qt1252(entry[i]);
+    rows_.push_back(std::move(cells));
+  }
+  endResetModel();
+}
+
+int MatchedEntryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int MatchedEntryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 4;
+}
+
+// Names and match texts can be longer than their column: the tooltip shows them whole.
+QVariant MatchedEntryModel::data(const QModelIndex& index, int role) const {
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
+  return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+}
+
+QVariant MatchedEntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+  return headers_.value(section);
+}
+
 ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
   rows_ = new ListResultModel(this);
   table_ = new QTableView(this);
   table_->setModel(rows_);
-  table_->setGeometry(5, 5, 735, 300);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setDefaultSectionSize(18);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setGeometry(kResultTable);
+  SetUpTable(table_);
   for (int i = 0; i < 9; ++i) table_->setColumnWidth(i, kColumnWidths[i]);
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid())
               app::SelectListResultRow(context_, static_cast<std::size_t>(current.row()));
+            RenderDetails();
           });
+
+  detailsCaption_ = new QLabel(Caption(Ui::MatchedEntriesCaption), this);
+  detailsCaption_->setGeometry(kDetailsCaption);
+  details_ = new MatchedEntryModel(this);
+  detailsTable_ = new QTableView(this);
+  detailsTable_->setModel(details_);
+  detailsTable_->setGeometry(kDetailsTable);
+  SetUpTable(detailsTable_);
+  for (int i = 0; i < 3; ++i) detailsTable_->setColumnWidth(i, kDetailColumnWidths[i]);
+  detailsTable_->horizontalHeader()->setStretchLastSection(true);
 
   load_ = new QPushButton(Caption(Ui::ButtonLoadListFile), this);
   load_->setGeometry(5, 310, 125, 26);
@@ -112,8 +172,20 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   AddVersionLabel(this, QRect(505, 420, 235, 18));
 }
 
+// A cleared list resets the table and with it the current row, without a signal: the details follow here.
 void ListSearchPage::RenderRows() {
   rows_->Follow(context_.model);
+  RenderDetails();
+}
+
+// Rows added during a run leave the chosen row and its details as they are.
+void ListSearchPage::RenderDetails() {
+  const QModelIndex current = table_->selectionModel()->currentIndex();
+  const int row = current.isValid() ? current.row() : -1;
+  if (row == detailsRow_) return;
+  detailsRow_ = row;
+  details_->Show(row >= 0 ? context_.model.ListResultEntries(static_cast<std::size_t>(row))
+                          : std::vector<app::MatchedEntryRow>{});
 }
 
 void ListSearchPage::RenderPage() {

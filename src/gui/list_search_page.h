@@ -1,5 +1,5 @@
-// The work page "Listensuche": the result list of the list search, its buttons and switches, and the
-// list-file and progress labels.
+// The work page "Listensuche": the result list of the list search with the matched entries of the chosen
+// row below it, its buttons and switches, and the list-file and progress labels.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -32,6 +32,24 @@ class ListResultModel : public QAbstractTableModel {
   QStringList headers_;
 };
 
+// The entries the record of the chosen result row matched: Liste, Nummer, Name, Gefunden.
+class MatchedEntryModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit MatchedEntryModel(QObject* parent);
+  // Replaces what is shown; an empty list empties the table.
+  void Show(const std::vector<app::MatchedEntryRow>& entries);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::vector<std::array<QString, 4>> rows_;
+  QStringList headers_;
+};
+
 class ListSearchPage : public QWidget {
   Q_OBJECT
  public:
@@ -43,6 +61,8 @@ class ListSearchPage : public QWidget {
   void RenderSwitch();
 
   QTableView* Table() const { return table_; }
+  QTableView* DetailsTable() const { return detailsTable_; }
+  QLabel* DetailsCaption() const { return detailsCaption_; }
   QPushButton* LoadButton() const { return load_; }
   QPushButton* StartButton() const { return start_; }
   QPushButton* StopButton() const { return stop_; }
@@ -59,9 +79,16 @@ class ListSearchPage : public QWidget {
   void StopRequested();
 
  private:
+  // Shows the entries of the table's current row, or none when no row is current.
+  void RenderDetails();
+
   app::AppContext& context_;
   ListResultModel* rows_;
   QTableView* table_;
+  MatchedEntryModel* details_;
+  QLabel* detailsCaption_;
+  QTableView* detailsTable_;
+  int detailsRow_ = -1;  // the result row whose entries the details show
   QPushButton *load_, *start_, *stop_, *pdfFolder_;
   QCheckBox *onlyHits_, *ignoreAddresses_;
   QLabel *listFile_, *processed_, *status_;

@@ -419,6 +419,61 @@ TEST_F(MainWindowTest, SelectingAListSearchRowFillsTheFourSearchFields) {
   EXPECT_EQ(Utf8(window_->SingleSearch()->Field(3)->text()), "Hamburg");
 }
 
+// Every cell of a table, row by row, as UTF-8.
+std::vector<std::vector<std::string>> Cells(const QTableView* table) {
+  const QAbstractItemModel* model = table->model();
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    rows.emplace_back();
+    for (int column = 0; column < model->columnCount(); ++column)
+      rows.back().push_back(Utf8(model->index(row, column).data().toString()));
+  }
+  return rows;
+}
+
+TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
+  using Rows = std::vector<std::vector<std::string>>;
+  ListSearchPage* page = window_->ListSearch();
+  QTableView* details = page->DetailsTable();
+  EXPECT_EQ(Utf8(page->DetailsCaption()->text()), "Trefferdetails des gewählten Datensatzes");
+  std::vector<std::string> headers;
+  for (int column = 0; column < details->model()->columnCount(); ++column)
+    headers.push_back(Utf8(details->model()->headerData(column, Qt::Horizontal).toString()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"Liste", "Nummer", "Name", "Gefunden"}));
+  // Both tables sit between the top of the page and its buttons, the list above the details.
+  EXPECT_LE(page->Table()->geometry().bottom(), page->DetailsCaption()->geometry().top());
+  EXPECT_LE(page->DetailsCaption()->geometry().bottom(), details->geometry().top());
+  EXPECT_LT(details->geometry().bottom(), page->LoadButton()->geometry().top());
+
+  model_.AddListResultRow({"Viktor Dragunov", "", "Hafenstrasse 5", "", "1", "0", "0", "0", "x"},
+                          {{"EU", "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3"}});
+  model_.AddListResultRow({text::Win1252("Jürgen Weiß"), "", "", "", "0", "0", "1", "1", "x"},
+                          {{"UK", "RUS0042", text::Win1252("Jürgen Weiß"), "Name: 1"},
+                           {"US", "36512", text::Win1252("WEISS, Jürgen Bärmann"), "Name: 1+2"}});
+  window_->WorkPanel()->tabBar()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 2; }));
+  EXPECT_EQ(Cells(details), Rows{}) << "no row chosen yet";
+
+  page->Table()->selectRow(1);
+  Serve();
+  EXPECT_EQ(Cells(details), (Rows{{"UK", "RUS0042", "Jürgen Weiß", "Name: 1"},
+                                  {"US", "36512", "WEISS, Jürgen Bärmann", "Name: 1+2"}}));
+
+  page->Table()->selectRow(0);
+  Serve();
+  const Rows first{{"EU", "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3"}};
+  EXPECT_EQ(Cells(details), first);
+
+  model_.AddListResultRow({"Muster GmbH", "", "", "", "0", "1", "0", "0", "x"},
+                          {{"UN", "QDi.1", "MUSTER", "Name: 1"}});
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 3; }));
+  EXPECT_EQ(Cells(details), first) << "a row arriving during a run leaves the chosen one shown";
+
+  model_.ClearListResultRows();
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 0; }));
+  EXPECT_EQ(Cells(details), Rows{}) << "a new run starts with empty details";
+}
+
 TEST_F(MainWindowTest, DisplaySelectionSlidesOpenAndAClickRefreshesTheHitReport) {
   Type(window_->SingleSearch()->Field(0), "Viktor Dragunov");
   window_->SingleSearch()->StartButton()->click();
