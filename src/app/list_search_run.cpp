@@ -321,6 +321,20 @@ reports::ResultRowSource RowsOf(screening::SanctionsDatabase& database, bool hit
   };
 }
 
+// The records with matched entries for the report, one at a time as the lists module reads them.
+reports::RecordDetailsSource DetailsOf(screening::SanctionsDatabase& database) {
+  return [&database](const std::function<void(const reports::ListSearchRecordDetails&)>& record) {
+    return lists::ReadRecordMatches(database, [&](const lists::RecordMatchList& matched) {
+      reports::ListSearchRecordDetails details{matched.id, matched.terms, {}};
+      details.entries.reserve(matched.entries.size());
+      for (const lists::MatchedEntry& entry : matched.entries)
+        details.entries.push_back(
+            {screening::Schema(entry.list).name, entry.number, entry.name, entry.match});
+      record(details);
+    });
+  };
+}
+
 void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   context.model.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = false; });
   SetProcessed(context, UiText(Ui::ProgressGeneratingPdf));
@@ -337,6 +351,7 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   input.logoFile = context.LogoFile();
   input.hitRows = RowsOf(database, true);
   input.allRows = RowsOf(database, false);
+  input.hitDetails = DetailsOf(database);
   const reports::WrittenReport report = reports::WriteListSearchReport(
       input, context.clock, [&](const std::string& line) { context.runLog.WriteRunLog(line); });
   if (!report.saved) OutputNotWritten(context, Ui::MsgReportNotSaved, report.path, "MF1530");

@@ -1,12 +1,13 @@
 // The PDF report of a list search: for whom, with which phonetic mode, whether addresses were compared,
-// which list versions, the screened records that matched a list, then every screened record with its
-// four hit counts.
+// which list versions, the screened records that matched a list, every screened record with its four
+// hit counts, then per record with hits the listed entries it matched.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "reports/report_parts.h"
@@ -24,6 +25,27 @@ struct ListSearchResultRow {
 // a run over a million records is never held in memory at once.
 using ResultRowSource = std::function<bool(const std::function<void(const ListSearchResultRow&)>& row)>;
 
+// A listed entry a record matched (Windows-1252 texts).
+struct ListSearchMatchedEntry {
+  std::string list;    // the list's short name: "EU", "UN", "UK", "US"
+  std::string number;  // the entry's identifying number in its list
+  std::string name;    // its name as listed
+  std::string match;   // which of the record's terms were found where ("Name: 1+2, Adresse: 3")
+};
+
+// A screened record with hits: its customer number (empty when it has none), its four terms and the
+// entries it matched, those of one list next to each other.
+struct ListSearchRecordDetails {
+  std::string id;
+  std::array<std::string, 4> terms;
+  std::vector<ListSearchMatchedEntry> entries;
+};
+
+// Streams the records with matched entries to `record`, one at a time in the order of the result rows;
+// false when they could not be read. Only the record handed on is held, whatever the run's size.
+using RecordDetailsSource =
+    std::function<bool(const std::function<void(const ListSearchRecordDetails&)>& record)>;
+
 struct ListSearchReportInput {
   int mode = 0;                               // phonetic mode 0..3
   bool addressesCompared = true;              // false: the records were screened by their names alone
@@ -31,8 +53,9 @@ struct ListSearchReportInput {
   std::array<std::string, 6> person;          // company, addition, street, postcode, town, e-mail
   std::filesystem::path saveFolder;
   std::filesystem::path logoFile;
-  ResultRowSource hitRows;  // the records with at least one hit
-  ResultRowSource allRows;  // every screened record
+  ResultRowSource hitRows;         // the records with at least one hit
+  ResultRowSource allRows;         // every screened record
+  RecordDetailsSource hitDetails;  // the records with matched entries
 };
 
 // Writes "KESTO_LS_<moment>.pdf" into the save folder; when that name is taken, "-2", "-3", ... is added

@@ -320,6 +320,16 @@ constexpr Row kRows[] = {
     {Ui::ReportAddressesLabel, "Adressen:"},
     {Ui::ReportAddressesCompared, "abgeglichen (Namen und Adressen geprüft)"},
     {Ui::ReportAddressesNotCompared, "nicht abgeglichen (nur Name 1 und Name 2 geprüft)"},
+    {Ui::ReportHitDetails, "Trefferdetails"},
+    {Ui::ReportCustomerNumber, "Kundennummer"},
+    {Ui::ReportEntryList, "Sanktionsliste"},
+    {Ui::ReportEntryNumber, "Nummer in der Liste"},
+    {Ui::ReportEntryName, "Name laut Liste"},
+    {Ui::ReportEntryFound, "Gefundene Begriffe"},
+    {Ui::ReportMoreEntries, "... und"},
+    {Ui::ReportMoreEntriesAfter, "weitere"},
+    {Ui::ReportNoHitDetails, "Keiner der geprüften Datensätze wurde in einer Liste gefunden."},
+    {Ui::ReportHitDetailsNotRead, "Die Trefferdetails konnten nicht gelesen werden."},
 
     // Database update and information file
     {Ui::ErrorCode354, "Fehler Code (354)"},

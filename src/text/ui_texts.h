@@ -301,6 +301,16 @@ enum class Ui {
   ReportAddressesLabel,
   ReportAddressesCompared,
   ReportAddressesNotCompared,
+  ReportHitDetails,
+  ReportCustomerNumber,
+  ReportEntryList,
+  ReportEntryNumber,
+  ReportEntryName,
+  ReportEntryFound,
+  ReportMoreEntries,
+  ReportMoreEntriesAfter,
+  ReportNoHitDetails,
+  ReportHitDetailsNotRead,
 
   // Database update and information file
   ErrorCode354,

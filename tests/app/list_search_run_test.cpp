@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "app/exit_codes.h"
 #include "lists/master_store.h"
 #include "lists/search_history.h"
@@ -31,6 +33,18 @@ std::vector<std::string> Lines(const std::string& text) {
     start = end == std::string::npos ? text.size() : end + 2;
   }
   return lines;
+}
+
+// The text of a PDF as poppler's pdftotext lays it out.
+std::string PdfText(const fs::path& pdf) {
+  std::string out;
+  if (std::FILE* pipe =
+          popen(("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 class ListSearchRunTest : public ::testing::Test {
@@ -188,6 +202,16 @@ TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
                                           {"UK", "IRN0001", "BANK MELLI", "Name: 1"}}));
   EXPECT_EQ(model_.ListResultEntries(1),
             (std::vector<MatchedEntryRow>{{"UN", "IRi.001", "ALI REZAI", "Name: 1, Adresse: 3"}}));
+
+  // The report's last chapter names them too, under their record with its customer number.
+  const auto reports = SavedFiles("KESTO_LS_");
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string report = PdfText(reports[0]);
+  std::size_t at = report.find("Trefferdetails");
+  for (const char* text : {"K-17", "EU.1.1", "Bank Melli Iran", "IRN0001", "K-19", "IRi.001", "ALI REZAI"}) {
+    at = at == std::string::npos ? at : report.find(text, at);
+    EXPECT_NE(at, std::string::npos) << "lacks, in order: " << text << "\n" << report;
+  }
 }
 
 TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {
