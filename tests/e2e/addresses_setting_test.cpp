@@ -1,6 +1,7 @@
 // End-to-end: the stored setting "Adressen nicht abgleichen" as an unattended list search reads it at its
 // start. A customer whose name is listed at another address is missed while the addresses are compared,
-// found when they are not, and the exports and the report keep the address and name the setting.
+// found when they are not, and the exports and the report keep the address and name the setting; the
+// details export names the entry found with the customer number.
 #include "e2e/installation_fixture.h"
 
 namespace vmk::e2e {
@@ -36,6 +37,14 @@ TEST_F(AddressesSetting, ImportBatchComparesAddressesUnlessTheStoredSettingSaysN
     const auto all = FilesStartingWith(SaveFolder(), "VMK_LS_All_");
     const auto hits = FilesStartingWith(SaveFolder(), "VMK_LS_Hits_");
     const auto reports = FilesStartingWith(SaveFolder(), "KESTO_LS_");
+    const auto details = FilesStartingWith(SaveFolder(), "VMK_LS_Details_");
+    ASSERT_EQ(details.size(), 1u);
+    // The entry found, with the customer number the import read.
+    EXPECT_EQ(Lines(ReadFile(details[0])),
+              c.hitLines == 0
+                  ? std::vector<std::string>{}
+                  : std::vector<std::string>{"K1;Viktor Dragunov;;Neue Strasse 9;Koeln;EU;;Viktor "
+                                             "Dragunov;Name: 1"});
     ASSERT_EQ(all.size(), 1u);
     ASSERT_EQ(hits.size(), 1u);
     ASSERT_EQ(reports.size(), 1u);
@@ -45,7 +54,7 @@ TEST_F(AddressesSetting, ImportBatchComparesAddressesUnlessTheStoredSettingSaysN
     for (const char ch : PdfText(reports[0]))
       if (ch != ' ' || report.empty() || report.back() != ' ') report += ch;
     EXPECT_NE(report.find(c.reportLine), std::string::npos) << report;
-    for (const fs::path& file : {all[0], hits[0], reports[0]}) fs::remove(file);
+    for (const fs::path& file : {all[0], hits[0], reports[0], details[0]}) fs::remove(file);
   }
 }
 
