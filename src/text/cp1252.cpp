@@ -31,6 +31,8 @@ bool ByteOf(char32_t cp, unsigned char& out) {
   return false;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -48,8 +50,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 bool NextUtf8(std::string_view text, std::size_t& i, char32_t& cp) {
   const auto lead = static_cast<unsigned char>(text[i++]);

@@ -18,6 +18,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Windows-1252 bytes to UTF-8. The five unassigned bytes map to the C1 controls of the same value.
 std::string Cp1252ToUtf8(std::string_view text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // Decodes one UTF-8 sequence at text[i] and advances i past it. A malformed sequence gives false and
 // steps over its first byte only, so the next character is still read.
 bool NextUtf8(std::string_view text, std::size_t& i, char32_t& cp);
