@@ -43,10 +43,14 @@ struct AppContext {
   SettingsBinding& settings;
   const platform::Clock& clock;
   std::filesystem::path dataDirectory;     // the sanctions database and WL.dat
-  std::filesystem::path workingDirectory;  // Historie.sqlite and the logo of the reports
+  std::filesystem::path workingDirectory;  // Historie.sqlite and the logs
   screening::RunMode runMode = screening::RunMode::Interactive;
-  // Where VMK21.so and VMKCom2.so lie, and the installation's identification text that every mail carries.
+  // Where VMK21.so, VMKCom2.so, the logo and the help pages lie, and the installation's identification
+  // text that every mail carries.
   std::filesystem::path programDirectory = ".";
+  // Where the files kept beside the program are written: the master-data store and a downloaded program
+  // update. The program directory, or the user's own folder when the program directory is shared.
+  std::filesystem::path storeDirectory = ".";
   std::string installationId;
 
   // The single-search batch: its result line, its PDF option ("0", "1", "2"), and what finishes the run
@@ -73,7 +77,7 @@ struct AppContext {
   std::mutex importLock;
 
   std::filesystem::path HistoryFile() const { return workingDirectory / "Historie.sqlite"; }
-  std::filesystem::path LogoFile() const { return workingDirectory / "Tamberlogo.jpg"; }
+  std::filesystem::path LogoFile() const { return programDirectory / "Tamberlogo.jpg"; }
 };
 
 }  // namespace vmk::app

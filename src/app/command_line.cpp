@@ -114,6 +114,15 @@ void EvaluateCommandLine(ProgramShell& shell) {
   }
 }
 
+void AnchorFileArgument(ProgramShell& shell, const std::filesystem::path& folder) {
+  if (!Is(shell.Argument(0), {"/b", "/B", "/e", "/E"}) || shell.givenArguments.size() < 2) return;
+  const fs::path given = RemoveQuotes(shell.givenArguments[1]);
+  if (given.empty() || given.is_absolute()) return;
+  const fs::path anchored = folder / given;
+  shell.givenArguments[1] = anchored.string();
+  shell.arguments[1] = text::Utf8ToCp1252(anchored.string());
+}
+
 std::array<std::string, 4> SplitSearchArgument(const std::string& argument) {
   std::array<std::string, 4> terms;
   std::size_t position = 0;
@@ -148,6 +157,7 @@ std::string HelpText() {
       "4 = keine Stammdaten zu prüfen (/e, /b, /TIME)",
       "5 = Installationsfehler (Einstellungsbibliothek oder Datenverzeichnis)",
       "6 = keine Anzeige für das Programmfenster",
+      "7 = das Programmfenster ist für diesen Benutzer schon geöffnet",
   };
   help += "\r";
   for (const char* line : exitCodes) help += text::Win1252(line) + "\r";

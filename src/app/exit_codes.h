@@ -12,6 +12,7 @@ enum ExitCode : int {
   kExitNothingScreened = 4,  // "/e", "/b", "/TIME": no record was imported or stored to screen
   kExitInstallation = 5,     // the settings library or the data directory cannot be used
   kExitNoDisplay = 6,        // an interactive start without a display to show the window on
+  kExitAlreadyOpen = 7,      // an interactive start while the same user's window is open
 };
 
 }  // namespace vmk::app

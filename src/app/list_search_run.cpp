@@ -221,7 +221,7 @@ enum class Screened { All, Aborted, NoDatabase, ListNotSearched };
 
 Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
                        bool csv) {
-  const long long total = lists::CountMasterRecords(context.programDirectory).count.value_or(0);
+  const long long total = lists::CountMasterRecords(context.storeDirectory).count.value_or(0);
   RecordScreening screening(context, database);
   if (!screening.ListsLoaded()) return Screened::NoDatabase;
   std::optional<CheckedCsvExport> all, details;
@@ -261,7 +261,7 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
   std::string error;
   bool goOn = true;
   lists::ReadMasterRecords(
-      context.programDirectory,
+      context.storeDirectory,
       [&](const std::string& id, const std::array<std::string, 4>& terms) {
         screening.Add(id, terms);
         if (screening.Full()) goOn = screening.Deliver(store);
@@ -427,7 +427,7 @@ void ListSearchRunner::Wait() {
 
 bool StartListSearch(AppContext& context, ListSearchRunner& runner) {
   const bool scheduled = context.runMode == RunMode::ScheduledListSearch;
-  const lists::MasterCount counted = lists::CountMasterRecords(context.programDirectory);
+  const lists::MasterCount counted = lists::CountMasterRecords(context.storeDirectory);
   if (!counted.count) {
     const char* code =
         counted.openFailed ? (scheduled ? "MF1500" : "MF1514") : (scheduled ? "MF1504" : "MF1518");
@@ -463,7 +463,7 @@ void RunListSearch(AppContext& context, ListSearchGate& gate) {
   switch (screened) {
     case Screened::All:
     case Screened::Aborted:
-      lists::EmptyMasterStore(context.programDirectory);
+      lists::EmptyMasterStore(context.storeDirectory);
       break;
     case Screened::NoDatabase:
       EndNotScreened(context, Ui::MsgListSearchNoDatabase, "MF1520");

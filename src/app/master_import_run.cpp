@@ -65,7 +65,7 @@ void Import(AppContext& context, const std::string& file1252, bool unattended) {
   context.model.SetPageStatusColour(kStatusDarkRed);
   context.model.SetPageStatus(UiText(Ui::StatusImportingMasterData));
   const lists::ImportResult result = lists::ImportMasterFile(
-      context.programDirectory, platform::PathFromText(file1252), unattended, context.clock, context.runLog,
+      context.storeDirectory, platform::PathFromText(file1252), unattended, context.clock, context.runLog,
       [&](long long line, long long total) { ShowProgress(context, line, total); },
       [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
   ShowImportWindow(context, false);
@@ -118,7 +118,7 @@ std::string OverlongLinesNotice(const std::vector<long long>& listedLines, long 
 }
 
 std::unique_ptr<lists::MasterStoreHold> HoldMasterStore(AppContext& context) {
-  return std::make_unique<lists::MasterStoreHold>(context.programDirectory, [&context] {
+  return std::make_unique<lists::MasterStoreHold>(context.storeDirectory, [&context] {
     const std::string waiting = UiText(Ui::StatusWaitingForMasterStore);
     context.runLog.WriteRunLog(waiting);
     context.model.SetPageStatus(waiting);

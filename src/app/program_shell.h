@@ -18,6 +18,8 @@ inline constexpr const char* kParameterFile = "Parameter.txt";
 inline constexpr const char* kRunLogFile = "RunLog.txt";
 inline constexpr const char* kBatchLogFile = "EBatchLog.txt";
 inline constexpr const char* kLockFile = "KESTO.lock";
+// Held by the interactive start whose window is open, for the life of its process.
+inline constexpr const char* kWindowLockFile = "Programmfenster.lock";
 
 struct ProgramShell {
   explicit ProgramShell(AppContext& context) : context(context) {}

@@ -18,6 +18,7 @@
 #include "lists/master_store.h"
 #include "lists/search_history.h"
 #include "log/messages.h"
+#include "platform/folders.h"
 #include "platform/http_download.h"
 #include "platform/path_text.h"
 #include "platform/run_files.h"
@@ -81,8 +82,10 @@ class Startup {
 
   [[noreturn]] void Run() {
     PrepareProcess();
+    PlaceRunFiles();
     EmptyParameterFile();
     EvaluateCommandLine(shell_);
+    RefuseSecondWindow();
     StartRegistry();
     LoadDisplaySelection(context_);
     lists::CreateHistoryDatabase(context_.HistoryFile(), context_.runLog);
@@ -91,7 +94,7 @@ class Startup {
     ShowStarting();
     TakeProxyState();
     ShowListDates();
-    lists::CreateMasterStore(context_.programDirectory, context_.runLog);
+    lists::CreateMasterStore(context_.storeDirectory, context_.runLog);
     ReadSettings();
     RemoveLeftTemporaries();
     EnableOwnMailServer();
@@ -117,6 +120,36 @@ class Startup {
     platform::StartNetwork();
     context_.runMode = RunMode::Interactive;
     context_.batchPdfOption = "2";
+  }
+
+  // A shared program folder stays unwritten: the run's files go to the user's own folder, which becomes
+  // the working directory. A file named on the command line keeps meaning the file the user named.
+  void PlaceRunFiles() {
+    if (!platform::ProgramFolderIsShared(context_.programDirectory.string())) return;
+    std::error_code error;
+    AnchorFileArgument(shell_, fs::current_path(error));
+    const std::string folder = platform::EnterUserFilesFolder();
+    if (folder.empty()) {
+      Message(UiText(Ui::MsgUserFolderUnusable) + "\r" +
+                  platform::PathForDisplay(platform::UserFilesFolder()) + "\r" +
+                  UiText(Ui::MsgProgramWillEnd),
+              "-1", "MF1693", "16");
+      EndWith(kExitInstallation);
+    }
+    context_.workingDirectory = folder;
+    context_.storeDirectory = folder;
+  }
+
+  // One window per user: a second one would share the first one's history, logs and master data.
+  // Unattended runs beside it stay allowed.
+  void RefuseSecondWindow() {
+    if (screening::IsUnattended(context_.runMode)) return;
+    const platform::SoleUse use = platform::TakeSoleUse(context_.workingDirectory / kWindowLockFile);
+    if (use.held) return;
+    Message(UiText(Ui::MsgWindowAlreadyOpen) + " " + std::to_string(use.holder) + ").\r" +
+                UiText(Ui::MsgUseOpenWindow) + "\r" + UiText(Ui::MsgProgramWillEnd),
+            "0", "MF1692", "48");
+    EndWith(kExitAlreadyOpen);
   }
 
   void EmptyParameterFile() {
@@ -236,7 +269,7 @@ class Startup {
     const SetupPagesState pages = model_.SetupPages();
     const std::pair<fs::path, std::vector<std::string>> places[] = {
         {context_.dataDirectory, {}},
-        {context_.programDirectory, {lists::kMasterStoreFile, update::kSetupFileName}},
+        {context_.storeDirectory, {lists::kMasterStoreFile, update::kSetupFileName}},
         {platform::PathFromText(model_.SavePath()), {"VMK_", "KESTO_"}},
         {platform::PathFromText(pages.batchPath), {pages.batchFile}},
     };
@@ -475,7 +508,7 @@ class Startup {
   // An unattended list search over an empty store screens nothing: said, and not ended as done. A store
   // that cannot be read has been reported by the start check already.
   void NoteWhenNothingToScreen() {
-    const lists::MasterCount counted = lists::CountMasterRecords(context_.programDirectory);
+    const lists::MasterCount counted = lists::CountMasterRecords(context_.storeDirectory);
     if (!counted.count || *counted.count > 0) return;
     Message(UiText(Ui::MsgNothingToScreen), "0", "MF1505", "48");
     context_.NoteFailure(kExitNothingScreened);

@@ -145,7 +145,7 @@ void SelectSetupRow(AppContext& context, SetupRow row) {
       ShowSetupPage(context, SetupPage::Settings, UiText(Ui::TabSearchSettings));
       break;
     case SetupRow::SearchHistory:
-      context.desktop.Open(context.workingDirectory / kHistoryViewer);
+      context.desktop.Open(context.programDirectory / kHistoryViewer);
       break;
   }
 }
@@ -182,11 +182,11 @@ void SelectListResultRow(AppContext& context, std::size_t row) {
 }
 
 void OpenHelpFile(AppContext& context) {
-  context.desktop.Open(context.workingDirectory / kHelpFile);
+  context.desktop.Open(context.programDirectory / kHelpFile);
 }
 
 void StartOnlineSupport(AppContext& context) {
-  context.desktop.Open(context.workingDirectory / kRemoteSupport);
+  context.desktop.Open(context.programDirectory / kRemoteSupport);
 }
 
 void MarkSingleSearchActive(AppContext& context) {
@@ -257,7 +257,7 @@ void ConfirmPersonalisation(AppContext& context, const std::array<std::string, 6
 }
 
 void DownloadUpdate(AppContext& context, const std::string& updateServer) {
-  update::DownloadProgramUpdate(context.dialogs, context.programDirectory, updateServer,
+  update::DownloadProgramUpdate(context.dialogs, context.storeDirectory, updateServer,
                                 context.model.SetupPages().proxyState);
 }
 

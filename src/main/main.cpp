@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   app::AppContext context(model, search, runLog, boxes, desktop, settings, clock, platform::DataDirectory(),
                           std::filesystem::current_path());
   context.programDirectory = platform::ProgramDirectory();
+  context.storeDirectory = context.programDirectory;
   app::SetHostDialogs(&boxes);
 
   context.listSearchProgress = [&context](long long done, long long total) {

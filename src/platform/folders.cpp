@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -100,11 +101,11 @@ std::string DocumentsFolder() {
   return home.empty() ? "" : home + "Documents/";
 }
 
+}  // namespace
+
 std::string InstallationRoot() {
   return WithSlash(Environment("VELDMARK_ROOT"));
 }
-
-}  // namespace
 
 std::string ConfigFolder() {
   if (const std::string root = InstallationRoot(); !root.empty()) return root + "config/";
@@ -162,6 +163,32 @@ std::string ProgramDirectory() {
   const std::string file = ProgramFile();
   const auto slash = file.rfind('/');
   return slash == std::string::npos ? "" : file.substr(0, slash + 1);
+}
+
+bool ProgramFolderIsShared(const std::string& programDirectory) {
+  const std::string folder = WithSlash(programDirectory);
+  if (access((folder + kSharedInstallationMark).c_str(), F_OK) == 0) return true;
+  return access(folder.c_str(), W_OK) != 0;
+}
+
+std::string UserFilesFolder() {
+  return SpecialFolder(kFolderLocalAppData);
+}
+
+std::string EnterUserFilesFolder() {
+  std::error_code error;
+  if (const std::string root = Environment("VELDMARK_ROOT"); !root.empty() && root.front() != '/') {
+    const std::filesystem::path anchored = std::filesystem::absolute(root, error);
+    if (error) return "";
+    setenv("VELDMARK_ROOT", anchored.c_str(), 1);
+  }
+  const std::string folder = UserFilesFolder();
+  if (folder.empty()) return "";
+  // The history and the master data are the user's business: a folder made here is the user's alone.
+  if (std::filesystem::create_directories(folder, error))
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  if (error || chdir(folder.c_str()) != 0) return "";
+  return folder;
 }
 
 }  // namespace vmk::platform

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <system_error>
@@ -154,6 +155,25 @@ InUseMark& InUseMark::operator=(InUseMark&& other) noexcept {
     other.descriptor_ = -1;
   }
   return *this;
+}
+
+SoleUse TakeSoleUse(const fs::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0) return {.held = true, .holder = static_cast<long>(::getpid())};
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    char digits[32] = {};
+    const ssize_t length = ::pread(descriptor, digits, sizeof digits - 1, 0);
+    ::close(descriptor);
+    const long holder = length > 0 ? std::strtol(digits, nullptr, 10) : 0;
+    // A lock belongs to the open file, so this process may already hold the file through another one.
+    return {.held = holder == static_cast<long>(::getpid()), .holder = holder};
+  }
+  // The descriptor stays open on purpose: the lock lasts as long as the process.
+  const std::string pid = std::to_string(::getpid());
+  if (::ftruncate(descriptor, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::pwrite(descriptor, pid.data(), pid.size(), 0);
+  }
+  return {.held = true, .holder = static_cast<long>(::getpid())};
 }
 
 bool ReplaceFileContents(const fs::path& file, std::string_view bytes) {

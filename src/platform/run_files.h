@@ -32,6 +32,15 @@ class InUseMark {
   int descriptor_ = -1;
 };
 
+// Whether this process holds a file for itself for the rest of its life (an exclusive lock on it, which
+// ends with the process however it ends), or which process holds it already.
+struct SoleUse {
+  bool held = false;
+  long holder = 0;  // the process id written into the file by its holder; 0 when not known
+};
+// Takes the file, creating it. A file that cannot be opened at all does not keep anyone out.
+SoleUse TakeSoleUse(const std::filesystem::path& file);
+
 // Writes the bytes so that the file is either replaced completely or left as it was. False when the
 // file cannot be written; no partly written file is then left behind.
 bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);

@@ -68,8 +68,23 @@ VendorConfig ReadVendorConfig(const std::filesystem::path& file) {
   return config;
 }
 
+std::filesystem::path UserConfigFile() {
+  return std::filesystem::path(ConfigFolder()) / "veldmark.conf";
+}
+
+std::filesystem::path MachineConfigFile() {
+  return InstallationRoot().empty() ? std::filesystem::path(kMachineConfigFile) : std::filesystem::path();
+}
+
+std::filesystem::path ChooseConfigFile(const std::filesystem::path& user,
+                                       const std::filesystem::path& machine) {
+  std::error_code error;
+  if (std::filesystem::exists(user, error) || machine.empty()) return user;
+  return std::filesystem::exists(machine, error) ? machine : user;
+}
+
 VendorConfig ReadVendorConfig() {
-  return ReadVendorConfig(std::filesystem::path(ConfigFolder()) / "veldmark.conf");
+  return ReadVendorConfig(ChooseConfigFile(UserConfigFile(), MachineConfigFile()));
 }
 
 }  // namespace vmk::platform

@@ -1,5 +1,5 @@
 // The vendor's infrastructure as configuration: section [Vendor] of veldmark.conf in the configuration
-// folder. Keys and their defaults:
+// folder, or of the machine-wide one. Keys and their defaults:
 //   MailServer      ""  the vendor mail server; none configured means vendor mail fails at once
 //   MailPort        "25"
 //   MailUser        ""  the account on the vendor mail server
@@ -25,7 +25,19 @@ struct VendorConfig {
   std::string updateServer;
 };
 
-// Reads ConfigFolder() + "veldmark.conf"; a missing file or key keeps the default.
+// The machine-wide file an administrator sets for every user of a packaged installation.
+inline constexpr const char* kMachineConfigFile = "/etc/veldmark/veldmark.conf";
+
+// The user's file ConfigFolder() + "veldmark.conf", and the machine-wide file, which is not consulted
+// (empty) while VELDMARK_ROOT keeps every place of the installation below it.
+std::filesystem::path UserConfigFile();
+std::filesystem::path MachineConfigFile();
+// The file that configures: the user's when it exists, else the machine-wide one when that exists, else
+// the user's (missing, so every key keeps its default).
+std::filesystem::path ChooseConfigFile(const std::filesystem::path& user,
+                                       const std::filesystem::path& machine);
+
+// Reads the file ChooseConfigFile picks; a missing file or key keeps the default.
 VendorConfig ReadVendorConfig();
 VendorConfig ReadVendorConfig(const std::filesystem::path& file);
 

@@ -244,10 +244,13 @@ void SetProxyInfo(const char* proxy, int storage) {
 
 // A settings key that cannot be created means that no setting can be kept: reported as an
 // installation error rather than as success.
+// A user's first start prepares what the preparation program would: the data directory, the documents
+// folder and the first-run settings. A later start only makes a missing data directory again.
 int Startup(void) {
   const Registry registry;
+  std::error_code ignored;
+  std::filesystem::create_directories(vmk::platform::DataDirectory(), ignored);
   if (!registry.KeyExists(kUser, SettingsKey())) {
-    std::error_code ignored;
     std::filesystem::create_directories(DocumentsFolder(), ignored);
     WriteFirstRunSettings(registry, DocumentsFolder());
   }

@@ -244,6 +244,11 @@ constexpr Row kRows[] = {
     {Ui::MsgNoDisplay,
      "Veldmark findet keine Anzeige für sein Programmfenster; der interaktive Start endet hier."},
     {Ui::MsgDataDirectoryUnusable, "Das Datenverzeichnis kann nicht verwendet werden:"},
+    {Ui::MsgWindowAlreadyOpen, "Veldmark ist für diesen Benutzer schon geöffnet (Prozess"},
+    {Ui::MsgUseOpenWindow,
+     "Bitte arbeiten Sie im geöffneten Programmfenster weiter; ein zweites Fenster würde dieselbe "
+     "Historie und dieselben Protokolle verwenden."},
+    {Ui::MsgUserFolderUnusable, "Der Ordner für Ihre Veldmark Dateien kann nicht angelegt werden:"},
 
     // Whitelist editor
     {Ui::MsgSemicolonReserved,
@@ -367,6 +372,7 @@ constexpr Row kRows[] = {
      "den Ordner einer Listen-Veröffentlichung (file:///...) ein, in dieser Datei:"},
     {Ui::MsgSourceThen, "Veldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate."},
     {Ui::MsgNoScreeningWithoutLists, "Ohne Listen ist keine Prüfung möglich."},
+    {Ui::MsgSourceForAllUsers, "oder, für alle Benutzer dieses Rechners, als Administrator in dieser Datei:"},
 
     // Shared by the database and program updates
     {Ui::DbUpdateCheckConnection, "Bitte prüfen Sie die Internetverbindung oder die"},

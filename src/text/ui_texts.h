@@ -230,6 +230,9 @@ enum class Ui {
   MsgNothingToScreen,
   MsgNoDisplay,
   MsgDataDirectoryUnusable,
+  MsgWindowAlreadyOpen,
+  MsgUseOpenWindow,
+  MsgUserFolderUnusable,
 
   // Whitelist editor
   MsgSemicolonReserved,
@@ -342,6 +345,7 @@ enum class Ui {
   MsgHowToSetSource,
   MsgSourceThen,
   MsgNoScreeningWithoutLists,
+  MsgSourceForAllUsers,
 
   // Shared by the database and program updates
   DbUpdateCheckConnection,

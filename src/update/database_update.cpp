@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/path_text.h"
 #include "platform/run_files.h"
+#include "platform/vendor_config.h"
 #include "screening/database_unpack.h"
 #include "screening/pack_check.h"
 #include "screening/sanctions_db.h"
@@ -75,12 +76,18 @@ bool ListsInstalled(const UpdateContext& context) {
 // failures every download would report.
 std::vector<std::string> NoSourceLines(const UpdateContext& context) {
   const bool installed = ListsInstalled(context);
+  const fs::path machine = platform::MachineConfigFile();
   std::vector<std::string> lines = {
       UiText(installed ? Ui::MsgNoSourceListsStale : Ui::MsgNoListsNoSource),
       UiText(Ui::MsgHowToSetSource),
-      platform::PathForDisplay(fs::path(platform::ConfigFolder()) / "veldmark.conf"),
-      UiText(Ui::MsgSourceThen),
+      platform::PathForDisplay(platform::ChooseConfigFile(platform::UserConfigFile(), machine)),
   };
+  // Without a file of either kind, an administrator may also set the source for every user at once.
+  if (!machine.empty() && !fs::exists(platform::UserConfigFile()) && !fs::exists(machine)) {
+    lines.push_back(UiText(Ui::MsgSourceForAllUsers));
+    lines.push_back(platform::PathForDisplay(machine));
+  }
+  lines.push_back(UiText(Ui::MsgSourceThen));
   if (!installed) lines.push_back(UiText(Ui::MsgNoScreeningWithoutLists));
   return lines;
 }

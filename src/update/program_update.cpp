@@ -66,9 +66,9 @@ void Show(platform::Dialogs& dialogs, SetupDownload outcome, const fs::path& set
   }
 }
 
-SetupDownload Fetch(const fs::path& programFolder, const std::string& updateServer, bool proxyState) {
-  if (!FolderIsWritable(programFolder)) return SetupDownload::NoWriteAccess;
-  const fs::path setup = programFolder / kSetupFileName;
+SetupDownload Fetch(const fs::path& setupFolder, const std::string& updateServer, bool proxyState) {
+  if (!FolderIsWritable(setupFolder)) return SetupDownload::NoWriteAccess;
+  const fs::path setup = setupFolder / kSetupFileName;
   const std::string url = UpdateSourceUrl(updateServer, kSetupPath);
   if (!Download(url, setup, proxyState)) return SetupDownload::Failed;
   return IsShort(setup) ? SetupDownload::ShortFile : SetupDownload::Downloaded;
@@ -80,9 +80,9 @@ bool IsProgramUpdateOffered(int versionNumber) {
   return versionNumber > kProgramVersionNumber;
 }
 
-SetupDownload DownloadProgramUpdate(platform::Dialogs& dialogs, const fs::path& programFolder,
+SetupDownload DownloadProgramUpdate(platform::Dialogs& dialogs, const fs::path& setupFolder,
                                     const std::string& updateServer, bool proxyState) {
-  const fs::path folder = fs::absolute(programFolder);
+  const fs::path folder = fs::absolute(setupFolder);
   const SetupDownload outcome = Fetch(folder, updateServer, proxyState);
   Show(dialogs, outcome, folder / kSetupFileName, proxyState);
   return outcome;

@@ -19,10 +19,11 @@ bool IsProgramUpdateOffered(int versionNumber);
 
 enum class SetupDownload { NoWriteAccess, Failed, ShortFile, Downloaded };
 
-// Tests that the program folder is writable, downloads the set-up program into it and shows the
-// message of the outcome. With the proxy state on the download client fetches it (through the user's
-// proxy), otherwise the plain download. updateServer is the base URL, empty when none is configured.
-SetupDownload DownloadProgramUpdate(platform::Dialogs& dialogs, const std::filesystem::path& programFolder,
+// Tests that the folder (the program folder, or the user's own when that is shared) is writable, downloads
+// the set-up program into it and shows the message of the outcome. With the proxy state on the download
+// client fetches it (through the user's proxy), otherwise the plain download. updateServer is the base
+// URL, empty when none is configured.
+SetupDownload DownloadProgramUpdate(platform::Dialogs& dialogs, const std::filesystem::path& setupFolder,
                                     const std::string& updateServer, bool proxyState);
 
 }  // namespace vmk::update

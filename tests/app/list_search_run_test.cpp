@@ -66,6 +66,7 @@ class ListSearchRunTest : public ::testing::Test {
     };
     testing::WriteDatabasePack(data_.path(), data);
     context_.programDirectory = program_.path();
+    context_.storeDirectory = program_.path();
     lists::CreateHistoryDatabase(context_.HistoryFile(), runLog_);
     model_.SetSavePath(save_.path().string() + "/");
     model_.SetListDates(data.dates);

@@ -35,6 +35,7 @@ class MasterImportRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context_.programDirectory = programDir_.path();
+    context_.storeDirectory = programDir_.path();
     model_.AddObserver([this](ModelChange change) {
       if (change != ModelChange::ImportWindow) return;
       const ImportWindowState window = model_.ImportWindow();
@@ -75,6 +76,7 @@ class MasterImportRunTest : public ::testing::Test {
     AppContext unattended{model_,    search_, runLog_,         headless,       desktop_,
                           settings_, clock_,  dataDir_.path(), workDir_.path()};
     unattended.programDirectory = programDir_.path();
+    unattended.storeDirectory = programDir_.path();
     ImportMasterData(unattended, file.string());
     return {err.str(), logged};
   }

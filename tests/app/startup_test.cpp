@@ -24,6 +24,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     setenv("VELDMARK_ROOT", root_.path().c_str(), 1);
     context_.programDirectory = work_.path();
+    context_.storeDirectory = work_.path();
     context_.workingDirectory = work_.path();
     shell_.endProgram = [] { throw ProgramEnded{}; };
     model_.AddObserver([this](ModelChange change) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "lists/master_store.h"
+#include "log/run_log.h"
 #include "platform/clock.h"
 #include "text/date_mask.h"
 
@@ -51,9 +53,10 @@ std::vector<std::string> ProgramArguments(const fs::path& program,
 }  // namespace
 
 pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                   const fs::path& workingDirectory, const fs::path& root) {
+                   const fs::path& workingDirectory, const fs::path& root,
+                   const std::vector<std::string>& extraEnvironment) {
   std::vector<std::string> argv = ProgramArguments(program, arguments),
-                           environment = ProgramEnvironment(root, {});
+                           environment = ProgramEnvironment(root, extraEnvironment);
   std::vector<char*> argvPointers = CStrings(argv), environmentPointers = CStrings(environment);
   const std::string folder = workingDirectory.string();
   const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -205,6 +208,17 @@ std::string PdfText(const fs::path& pdf) {
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
   ::pclose(pipe);
   return text;
+}
+
+// The stored master data as the import leaves them, for "/b" and "/TIME".
+void StoreRecord(const fs::path& folder, const std::string& name) {
+  log::RunLog runLog;
+  lists::CreateMasterStore(folder, runLog);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / lists::kMasterStoreFile).c_str(), &db), SQLITE_OK);
+  const std::string insert = "INSERT INTO Stammdaten VALUES ('','" + name + "','','','',0)";
+  EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
 }
 
 }  // namespace vmk::e2e

@@ -61,7 +61,8 @@ RunResult RunProgram(const fs::path& program, const std::vector<std::string>& ar
 
 // Starts the program like RunProgram, its output discarded, and returns at once with its process id.
 pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                   const fs::path& workingDirectory, const fs::path& root);
+                   const fs::path& workingDirectory, const fs::path& root,
+                   const std::vector<std::string>& environment = {});
 
 // The lines of a CR LF text; a last line without line end counts too.
 std::vector<std::string> Lines(const std::string& text);
@@ -73,6 +74,9 @@ using HistoryRow = std::map<std::string, std::optional<std::string>>;
 std::vector<HistoryRow> ReadHistory(const fs::path& file);
 
 std::string DescriptionOf(const std::array<std::string, 4>& dates);
+
+// One record stored in the master-data store of the folder, as an import leaves it, for "/b" and "/TIME".
+void StoreRecord(const fs::path& folder, const std::string& name);
 
 // The files of the folder whose names start with the prefix, sorted.
 std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix);

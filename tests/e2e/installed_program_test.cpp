@@ -312,7 +312,8 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "geschrieben | 4 = "
       "keine "
       "Stammdaten zu prüfen (/e, /b, /TIME) | 5 = Installationsfehler (Einstellungsbibliothek oder "
-      "Datenverzeichnis) | 6 = keine Anzeige für das Programmfenster | \n";
+      "Datenverzeichnis) | 6 = keine Anzeige für das Programmfenster | 7 = das Programmfenster ist für "
+      "diesen Benutzer schon geöffnet | \n";
   EXPECT_EQ(Interactive({"/help"}).err, help + kNoWindowNotice);
 }
 

@@ -18,17 +18,6 @@ bool HasLineEndingWith(const std::vector<std::string>& lines, const std::string&
                      [&](const std::string& line) { return line.ends_with(end); });
 }
 
-// The stored master data as the import leaves them, for "/b" and "/TIME".
-void StoreRecord(const fs::path& programFolder, const std::string& name) {
-  log::RunLog runLog;
-  lists::CreateMasterStore(programFolder, runLog);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((programFolder / lists::kMasterStoreFile).c_str(), &db), SQLITE_OK);
-  const std::string insert = "INSERT INTO Stammdaten VALUES ('','" + name + "','','','',0)";
-  EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-}
-
 // ---------------------------------------------------------------- folders with umlauts
 
 // VELDMARK_ROOT (and with it the data directory), the save folder, the batch folder and the import file

@@ -64,6 +64,7 @@ class MainWindowTest : public ::testing::Test {
     fs::create_directories(platform::DataDirectory());
     context_.dataDirectory = platform::DataDirectory();
     context_.programDirectory = program_.path();
+    context_.storeDirectory = program_.path();
     publish::SanctionsData data;
     data.dates = {"28.01.2026", "27.02.2026", "20.02.2026", "15.01.2026"};
     data.entries = {

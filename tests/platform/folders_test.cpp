@@ -124,6 +124,39 @@ TEST_F(FoldersTest, DocumentsFolderComesFromUserDirs) {
   }
 }
 
+TEST_F(FoldersTest, AProgramFolderIsSharedWhenMarkedOrNotWritable) {
+  const fs::path program = dir_ / "programm";
+  fs::create_directories(program);
+  EXPECT_FALSE(ProgramFolderIsShared(program.string()));
+  vmk::testing::WriteFile(program / kSharedInstallationMark, "");
+  EXPECT_TRUE(ProgramFolderIsShared(program.string()));
+  EXPECT_TRUE(ProgramFolderIsShared((dir_ / "fehlt").string()));
+}
+
+// The user's folder is made (the user's alone) and entered; a relative root keeps naming the folder it
+// named before the working directory changed.
+TEST_F(FoldersTest, TheUsersFolderBecomesTheWorkingDirectory) {
+  const fs::path before = fs::current_path();
+  struct Case {
+    const char* root;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {nullptr, fs::path(data_) / "veldmark/"},
+      {"Wurzel Ä", dir_ / "Wurzel Ä" / "appdata/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::current_path(dir_.path());
+    if (c.root != nullptr) Set("VELDMARK_ROOT", c.root);
+    EXPECT_EQ(EnterUserFilesFolder(), c.folder.string());
+    EXPECT_EQ(fs::current_path(), fs::path(c.folder).parent_path());
+    EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(UserFilesFolder(), c.folder.string()) << "the root no longer names the same folder";
+  }
+  fs::current_path(before);
+}
+
 TEST(ProgramFolders, AreThoseOfTheTestExecutable) {
   const std::string file = ProgramFile();
   const std::string folder = ProgramDirectory();

@@ -125,6 +125,35 @@ TEST(RunFiles, OutputsTakeTheFirstFreeNameWhenComplete) {
 
 // A disk that fills up: the output is not published, the replaced file keeps its old content, and no
 // part of either is left.
+// A file taken for sole use stays taken while its process lives, names that process to the others, and
+// is free again once it has ended, however it ended.
+TEST(RunFiles, SoleUseLastsAsLongAsItsProcess) {
+  TempDir dir;
+  const fs::path file = dir / "Programmfenster.lock";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const bool held = TakeSoleUse(file).held;
+    [[maybe_unused]] const ssize_t told = write(ready[1], held ? "1" : "0", 1);
+    pause();
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, '1');
+  const SoleUse refused = TakeSoleUse(file);
+  EXPECT_FALSE(refused.held);
+  EXPECT_EQ(refused.holder, holder);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  const SoleUse taken = TakeSoleUse(file);
+  EXPECT_TRUE(taken.held);
+  EXPECT_TRUE(TakeSoleUse(file).held) << "the process already holding it";
+  close(ready[0]);
+  close(ready[1]);
+}
+
 TEST(RunFiles, AFullDiskLeavesNoPartOfAFile) {
   TempDir dir;
   WriteFile(dir / "Ergebnis.txt", "0;0;Keine Pdf Datei erzeugt;0");

@@ -10,6 +10,8 @@
 namespace vmk::platform {
 namespace {
 
+namespace fs = std::filesystem;
+
 void ExpectTheDefaults(const VendorConfig& config) {
   EXPECT_EQ(config.mailServer, "");
   EXPECT_EQ(config.mailPort, "25");
@@ -79,6 +81,26 @@ TEST(VendorConfig, TheReadmeExampleReadsAsDocumented) {
   testing::TempDir dir;
   testing::WriteFile(dir / "veldmark.conf", example);
   ExpectTheDefaults(ReadVendorConfig(dir / "veldmark.conf"));
+}
+
+// The user's own file wins; the machine-wide one counts only where the user has none, and never while
+// VELDMARK_ROOT keeps the installation below it (the machine file is then empty).
+TEST(VendorConfig, TheUsersFileElseTheMachineWideOne) {
+  testing::TempDir dir;
+  const fs::path user = dir / "user.conf", machine = dir / "etc.conf", missing = dir / "fehlt.conf";
+  testing::WriteFile(user, "[Vendor]\n");
+  testing::WriteFile(machine, "[Vendor]\n");
+  struct Case {
+    const char* name;
+    fs::path user, machine, chosen;
+  };
+  const Case cases[] = {
+      {"both", user, machine, user},
+      {"machine only", missing, machine, machine},
+      {"neither", missing, dir / "fehlt-auch.conf", missing},
+      {"no machine file while a root is set", missing, fs::path(), missing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseConfigFile(c.user, c.machine), c.chosen) << c.name;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/folders.h"
+#include "platform/vendor_config.h"
 #include "publish/pack_writer.h"
 #include "screening/pack_check.h"
 #include "screening/sanctions_db.h"
@@ -170,6 +171,14 @@ TEST_F(DatabaseUpdateTest, MissingDescriptionKeepsThePreviousOne) {
   EXPECT_EQ(mails_[0].substr(0, 26), "| Info Datei Fehler (325) ");
 }
 
+// Where neither the user's nor the machine-wide file exists, the notice names both.
+std::string MachineWideLines() {
+  const fs::path machine = platform::MachineConfigFile();
+  if (machine.empty() || fs::exists(machine) || fs::exists(platform::UserConfigFile())) return "";
+  return "oder, für alle Benutzer dieses Rechners, als Administrator in dieser Datei:\r" + machine.string() +
+         "\r";
+}
+
 // Without an update source nothing is fetched: one warning says how to set one, whether lists are
 // installed (they go stale) or not (nothing can be screened), and the news panel says the same.
 TEST_F(DatabaseUpdateTest, NoUpdateSourceGivesOneNoticeOnHowToGetLists) {
@@ -177,8 +186,8 @@ TEST_F(DatabaseUpdateTest, NoUpdateSourceGivesOneNoticeOnHowToGetLists) {
   const std::string how =
       "Tragen Sie im Abschnitt [Vendor] als UpdateServer die Adresse eines Update-Servers (http://...) oder "
       "den Ordner einer Listen-Veröffentlichung (file:///...) ein, in dieser Datei:\r" +
-      platform::ConfigFolder() +
-      "veldmark.conf\rVeldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate.";
+      platform::ConfigFolder() + "veldmark.conf\r" + MachineWideLines() +
+      "Veldmark holt die Listen dann beim nächsten Start oder mit veldmark /dbupdate.";
   struct Case {
     bool installed;
     std::string text;
