@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GEN := -G Ninja
 COMMON := -DVELDMARK_WERROR=ON
 
-.PHONY: deps build build-asan test test-normal test-asan demo bench clean
+.PHONY: deps build build-asan test test-normal test-asan demo package bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: test-normal test-asan
 
 demo: build
 	scripts/demo.sh
+
+# The Debian packages veldmark and veldmark-listbuild, from the normal build, into build/.
+package: build
+	cmake --build build --target package
 
 bench: deps
 	cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DVELDMARK_BENCH=ON -DVELDMARK_TESTS=OFF -DVELDMARK_GUI=OFF
