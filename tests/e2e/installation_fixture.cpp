@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +209,23 @@ std::string PdfText(const fs::path& pdf) {
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
   ::pclose(pipe);
   return text;
+}
+
+FolderSnapshot FilesBelow(const fs::path& folder) {
+  FolderSnapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+    files[fs::relative(entry.path(), folder).string()] = {size, entry.last_write_time()};
+  }
+  return files;
+}
+
+bool HeldByAnotherProcess(const fs::path& file) {
+  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+  close(descriptor);
+  return held;
 }
 
 // The stored master data as the import leaves them, for "/b" and "/TIME".

@@ -75,6 +75,13 @@ std::vector<HistoryRow> ReadHistory(const fs::path& file);
 
 std::string DescriptionOf(const std::array<std::string, 4>& dates);
 
+// Every file and folder below the folder with its size and modification time, to tell whether anything
+// below it was written.
+using FolderSnapshot = std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>>;
+FolderSnapshot FilesBelow(const fs::path& folder);
+// True while another process holds the file locked for itself.
+bool HeldByAnotherProcess(const fs::path& file);
+
 // One record stored in the master-data store of the folder, as an import leaves it, for "/b" and "/TIME".
 void StoreRecord(const fs::path& folder, const std::string& name);
 

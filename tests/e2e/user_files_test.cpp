@@ -1,12 +1,8 @@
 // A program folder shared by every user (a packaged installation): the runs write nothing there, their
 // files land in the user's own folder, and one user opens one window at a time.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <map>
 
 #include "e2e/installation_fixture.h"
 
@@ -15,25 +11,6 @@ namespace {
 
 const char* const kCustomers =
     "K1;Viktor Dragunov;;Hafenstrasse 5;\r\nK2;Muster GmbH;;Hauptstr. 1;Berlin\r\n";
-
-// Every file below the folder with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
-    files[fs::relative(entry.path(), folder).string()] = {size, entry.last_write_time()};
-  }
-  return files;
-}
-
-// True while another process holds the file locked for itself.
-bool HeldByAnother(const fs::path& file) {
-  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
-  close(descriptor);
-  return held;
-}
 
 class SharedProgramFolder : public InstalledProgramTest {
  protected:
@@ -44,7 +21,7 @@ class SharedProgramFolder : public InstalledProgramTest {
     customers_ = customerParent_ / "Kundendaten Müller";
     fs::create_directories(customers_);
     WriteFile(customers_ / "kunden.csv", kCustomers);
-    before_ = Snapshot(program_.path());
+    before_ = FilesBelow(program_.path());
   }
 
   fs::path UserFolder() const { return root_ / "appdata"; }
@@ -58,7 +35,7 @@ class SharedProgramFolder : public InstalledProgramTest {
 
   TempDir customerParent_;
   fs::path customers_;
-  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> before_;
+  FolderSnapshot before_;
 };
 
 TEST_F(SharedProgramFolder, EveryRunWritesIntoTheUsersFolderAndNothingBesideTheProgram) {
@@ -72,7 +49,7 @@ TEST_F(SharedProgramFolder, EveryRunWritesIntoTheUsersFolderAndNothingBesideTheP
   VeldmarkIn(customers_, {"/ic"}, kExitNoDisplay);
   VeldmarkIn(customers_, {"/l"}, kExitNoDisplay);
 
-  EXPECT_EQ(Snapshot(program_.path()), before_) << "the shared program folder was written";
+  EXPECT_EQ(FilesBelow(program_.path()), before_) << "the shared program folder was written";
   EXPECT_EQ(fs::directory_iterator(customers_)->path().filename(), "kunden.csv");
   EXPECT_EQ(std::distance(fs::directory_iterator(customers_), fs::directory_iterator()), 1)
       << "the run wrote into the folder it was started in";
@@ -92,7 +69,7 @@ TEST_F(SharedProgramFolder, ASecondWindowOfTheUserIsRefusedWhileTheFirstIsOpen) 
   const pid_t first =
       StartProgram(program_ / "veldmark", {}, program_.path(), root_, {"QT_QPA_PLATFORM=offscreen"});
   const fs::path lock = UserFolder() / "Programmfenster.lock";
-  ASSERT_TRUE(testing::WaitUntil([&] { return HeldByAnother(lock); }, std::chrono::seconds(30)))
+  ASSERT_TRUE(testing::WaitUntil([&] { return HeldByAnotherProcess(lock); }, std::chrono::seconds(30)))
       << "the first window never came up";
 
   const RunResult second = VeldmarkIn(customers_, {}, kExitAlreadyOpen);
@@ -108,7 +85,7 @@ TEST_F(SharedProgramFolder, ASecondWindowOfTheUserIsRefusedWhileTheFirstIsOpen) 
   waitpid(first, &status, 0);
   const RunResult after = VeldmarkIn(customers_, {}, kExitNoDisplay);
   EXPECT_EQ(after.err.find("MF1692"), std::string::npos) << "the lock outlived its window";
-  EXPECT_EQ(Snapshot(program_.path()), before_);
+  EXPECT_EQ(FilesBelow(program_.path()), before_);
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
 // The built package unpacked into a folder and run as ordinary users would run it: each user's first
 // start prepares that user, every mode works, every file lands in that user's folders, and nothing is
 // written below the program folder (not even by root, who could).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <map>
 
 #include "e2e/installation_fixture.h"
 
@@ -18,25 +14,6 @@ namespace {
 const char* const kCustomers = "K1;Wiktor Dragunow;;;\r\nK2;Muster GmbH;;Hauptstr. 1;Berlin\r\n";
 constexpr uid_t kUserA = 65534, kUserB = 65533;
 constexpr gid_t kGroup = 65534;
-
-using Snapshot = std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>>;
-
-Snapshot FilesBelow(const fs::path& folder) {
-  Snapshot files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
-    files[fs::relative(entry.path(), folder).string()] = {size, entry.last_write_time()};
-  }
-  return files;
-}
-
-bool HeldByAnother(const fs::path& file) {
-  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
-  close(descriptor);
-  return held;
-}
 
 void ChangeOwner(const fs::path& top, uid_t user) {
   ASSERT_EQ(lchown(top.c_str(), user, kGroup), 0) << top;
@@ -82,9 +59,9 @@ class UnpackedPackage : public ::testing::Test {
     return user;
   }
 
-  // A run of the command on the PATH as the user, from the folder, in a clean environment.
-  RunResult Run(const User& user, const std::vector<std::string>& arguments, int exitCode,
-                const std::vector<std::string>& environment = {}) {
+  // The arguments of setpriv that run the packaged command as the user in a clean environment.
+  std::vector<std::string> AsUser(const User& user, const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment) const {
     std::vector<std::string> command = {"--reuid=" + std::to_string(user.id),
                                         "--regid=" + std::to_string(kGroup),
                                         "--clear-groups",
@@ -97,7 +74,14 @@ class UnpackedPackage : public ::testing::Test {
     command.insert(command.end(), environment.begin(), environment.end());
     command.push_back((top_ / "root/usr/bin/veldmark").string());
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const RunResult run = RunProgram("/usr/bin/setpriv", command, user.Customers(), "");
+    return command;
+  }
+
+  // A run as the user, from the user's folder of customer files.
+  RunResult Run(const User& user, const std::vector<std::string>& arguments, int exitCode,
+                const std::vector<std::string>& environment = {}) {
+    const RunResult run =
+        RunProgram("/usr/bin/setpriv", AsUser(user, arguments, environment), user.Customers(), "");
     EXPECT_FALSE(run.timedOut) << run.err;
     EXPECT_EQ(run.exitCode, exitCode) << run.err;
     return run;
@@ -118,7 +102,7 @@ class UnpackedPackage : public ::testing::Test {
 
   TempDir top_;
   fs::path programFolder_;
-  Snapshot before_;
+  FolderSnapshot before_;
 };
 
 TEST_F(UnpackedPackage, EveryModeRunsAsAnOrdinaryUserWithItsFilesInTheUsersFolders) {
@@ -160,22 +144,12 @@ TEST_F(UnpackedPackage, TheWindowOpensOncePerUserAndTwoUsersKeepTheirOwnHistorie
   Run(bernd, {"/s", "Hans Muster;;;"}, kExitOutputMissing);
 
   PresetBatch(anna);
-  const std::vector<std::string> window = {"--reuid=" + std::to_string(anna.id),
-                                           "--regid=" + std::to_string(kGroup),
-                                           "--clear-groups",
-                                           "--",
-                                           "/usr/bin/env",
-                                           "-i",
-                                           "HOME=" + anna.home.string(),
-                                           "PATH=/usr/bin:/bin",
-                                           "QT_QPA_PLATFORM=offscreen",
-                                           (top_ / "root/usr/bin/veldmark").string(),
-                                           "/l"};
-  const pid_t open = StartProgram("/usr/bin/setpriv", window, anna.Customers(), "");
+  const pid_t open = StartProgram("/usr/bin/setpriv", AsUser(anna, {"/l"}, {"QT_QPA_PLATFORM=offscreen"}),
+                                  anna.Customers(), "");
   // The start in log mode got through the user's settings without a box to its window.
   ASSERT_TRUE(testing::WaitUntil(
       [&] {
-        return HeldByAnother(anna.Data() / "Programmfenster.lock") &&
+        return HeldByAnotherProcess(anna.Data() / "Programmfenster.lock") &&
                ReadFile(anna.Data() / "RunLog.txt").find("BatchPDFOption = 1") != std::string::npos;
       },
       std::chrono::seconds(30)))
