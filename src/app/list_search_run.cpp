@@ -284,7 +284,7 @@ std::vector<MatchedEntryRow> EntriesOf(const lists::ListResultEntry& entry,
   if (matched.empty() || matched.front().terms != entry.terms || matched.front().hits != entry.hits)
     return rows;
   for (const lists::MatchedEntry& match : matched.front().entries)
-    rows.push_back({screening::Schema(match.list).name, match.number, match.name, match.match});
+    rows.emplace_back(match.list, match.number, match.name, match.match);
   matched.pop_front();
   return rows;
 }

@@ -216,17 +216,34 @@ std::vector<MatchedEntryRow> MainWindowModel::ListResultEntries(std::size_t row)
   return row < listResultEntries_.size() ? listResultEntries_[row] : std::vector<MatchedEntryRow>{};
 }
 
+lists::Customer MainWindowModel::ListResultCustomer(std::size_t row) const {
+  const std::lock_guard lock(mutex_);
+  return row < listResultCustomers_.size() ? listResultCustomers_[row] : lists::Customer{};
+}
+
 void MainWindowModel::ClearListResultRows() {
   Change(ModelChange::ListResultRows, [&] {
     listResultRows_.clear();
     listResultEntries_.clear();
+    listResultCustomers_.clear();
   });
 }
 
-void MainWindowModel::AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries) {
+void MainWindowModel::AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries,
+                                       lists::Customer customer) {
   Change(ModelChange::ListResultRows, [&] {
     listResultRows_.push_back(row);
     listResultEntries_.push_back(std::move(entries));
+    listResultCustomers_.push_back(std::move(customer));
+  });
+}
+
+void MainWindowModel::SetListResultEntryReview(std::size_t row, std::size_t entry, const std::string& state,
+                                               const std::string& verdict) {
+  Change(ModelChange::ListResultRows, [&] {
+    if (row >= listResultEntries_.size() || entry >= listResultEntries_[row].size()) return;
+    listResultEntries_[row][entry].state = state;
+    listResultEntries_[row][entry].verdict = verdict;
   });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/review_store.h"
 #include "log/run_log.h"
 #include "screening/hit_report.h"
 #include "screening/list_search.h"
@@ -37,8 +38,21 @@ enum class ModelChange {
 
 // One row of the list-search result list: Name 1, Name 2, Adresse 1, Adresse 2, EU, UN, UK, US, Suchdatum.
 using ListResultRow = std::array<std::string, 9>;
-// One entry a result row's record matched: list, number, name as listed, the terms found.
-using MatchedEntryRow = std::array<std::string, 4>;
+// One entry a result row's record matched, as the window shows it and as a decision on it names it.
+struct MatchedEntryRow {
+  MatchedEntryRow() = default;
+  MatchedEntryRow(screening::ListId list, std::string number, std::string name, std::string match)
+      : list(list), number(std::move(number)), name(std::move(name)), match(std::move(match)) {}
+
+  screening::ListId list = screening::ListId::EU;
+  std::string number;       // its identifying number in its list
+  std::string name;         // as listed
+  std::string match;        // the terms found: "Name: 1, Adresse: 3"
+  std::string fingerprint;  // of its listed data in the lists searched
+  std::string state;        // "offen", "geprüft" or "geändert"
+  std::string verdict;      // the decision in force, "" without one
+  bool operator==(const MatchedEntryRow&) const = default;
+};
 
 // The controls of the list-search page other than its result list.
 struct ListSearchPageState {
@@ -190,9 +204,15 @@ class MainWindowModel : public log::StatusSink {
   // The rows from `first` on, so a view can take only what is new.
   std::vector<ListResultRow> ListResultRowsFrom(std::size_t first) const;
   void ClearListResultRows();
-  void AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries = {});
+  void AddListResultRow(const ListResultRow& row, std::vector<MatchedEntryRow> entries = {},
+                        lists::Customer customer = {});
   // The entries the record of a result row matched; none for a row out of range.
   std::vector<MatchedEntryRow> ListResultEntries(std::size_t row) const;
+  // Whom a result row is about: the customer number of the import and the record's terms.
+  lists::Customer ListResultCustomer(std::size_t row) const;
+  // A decision taken or withdrawn on one of a row's entries changes how it stands.
+  void SetListResultEntryReview(std::size_t row, std::size_t entry, const std::string& state,
+                                const std::string& verdict);
 
  private:
   template <typename F>
@@ -221,6 +241,7 @@ class MainWindowModel : public log::StatusSink {
   PanelState panels_;
   std::vector<ListResultRow> listResultRows_;
   std::vector<std::vector<MatchedEntryRow>> listResultEntries_;  // per result row
+  std::vector<lists::Customer> listResultCustomers_;             // per result row
 };
 
 }  // namespace vmk::app

@@ -88,9 +88,8 @@ void MatchedEntryModel::Show(const std::vector<app::MatchedEntryRow>& entries) {
   beginResetModel();
   rows_.clear();
   for (const app::MatchedEntryRow& entry : entries) {
-    std::array<QString, 4> cells;
-    for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = Qt1252(entry[i]);
-    rows_.push_back(std::move(cells));
+    rows_.push_back({Qt1252(screening::Schema(entry.list).name), Qt1252(entry.number), Qt1252(entry.name),
+                     Qt1252(entry.match)});
   }
   endResetModel();
 }

@@ -198,11 +198,11 @@ TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
   EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_").at(0)))[0], "Bank Melli;;;;1;1;1;0");
   ASSERT_EQ(model_.ListResultRows().size(), 2u);
   EXPECT_EQ(model_.ListResultEntries(0),
-            (std::vector<MatchedEntryRow>{{"EU", "EU.1.1", "Bank Melli Iran", "Name: 1"},
-                                          {"UN", "6908002", "BANK MELLI IRAN", "Name: 1"},
-                                          {"UK", "IRN0001", "BANK MELLI", "Name: 1"}}));
+            (std::vector<MatchedEntryRow>{{ListId::EU, "EU.1.1", "Bank Melli Iran", "Name: 1"},
+                                          {ListId::UN, "6908002", "BANK MELLI IRAN", "Name: 1"},
+                                          {ListId::UK, "IRN0001", "BANK MELLI", "Name: 1"}}));
   EXPECT_EQ(model_.ListResultEntries(1),
-            (std::vector<MatchedEntryRow>{{"UN", "IRi.001", "ALI REZAI", "Name: 1, Adresse: 3"}}));
+            (std::vector<MatchedEntryRow>{{ListId::UN, "IRi.001", "ALI REZAI", "Name: 1, Adresse: 3"}}));
 
   // The report's last chapter names them too, under their record with its customer number.
   const auto reports = SavedFiles("KESTO_LS_");

@@ -447,10 +447,10 @@ TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
   EXPECT_LT(details->geometry().bottom(), page->LoadButton()->geometry().top());
 
   model_.AddListResultRow({"Viktor Dragunov", "", "Hafenstrasse 5", "", "1", "0", "0", "0", "x"},
-                          {{"EU", "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3"}});
+                          {{ListId::EU, "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3"}});
   model_.AddListResultRow({text::Win1252("Jürgen Weiß"), "", "", "", "0", "0", "1", "1", "x"},
-                          {{"UK", "RUS0042", text::Win1252("Jürgen Weiß"), "Name: 1"},
-                           {"US", "36512", text::Win1252("WEISS, Jürgen Bärmann"), "Name: 1+2"}});
+                          {{ListId::UK, "RUS0042", text::Win1252("Jürgen Weiß"), "Name: 1"},
+                           {ListId::US, "36512", text::Win1252("WEISS, Jürgen Bärmann"), "Name: 1+2"}});
   window_->WorkPanel()->tabBar()->setCurrentIndex(1);
   ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 2; }));
   EXPECT_EQ(Cells(details), Rows{}) << "no row chosen yet";
@@ -466,7 +466,7 @@ TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
   EXPECT_EQ(Cells(details), first);
 
   model_.AddListResultRow({"Muster GmbH", "", "", "", "0", "1", "0", "0", "x"},
-                          {{"UN", "QDi.1", "MUSTER", "Name: 1"}});
+                          {{ListId::UN, "QDi.1", "MUSTER", "Name: 1"}});
   ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 3; }));
   EXPECT_EQ(Cells(details), first) << "a row arriving during a run leaves the chosen one shown";
 
