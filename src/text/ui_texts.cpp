@@ -331,6 +331,7 @@ constexpr Row kRows[] = {
     {Ui::ReportEntryNumber, "Nummer in der Liste"},
     {Ui::ReportEntryName, "Name laut Liste"},
     {Ui::ReportEntryFound, "Gefundene Begriffe"},
+    {Ui::ReportEntryState, "Status"},
     {Ui::ReportMoreEntries, "... und"},
     {Ui::ReportMoreEntriesAfter, "weitere"},
     {Ui::ReportNoHitDetails, "Keiner der geprüften Datensätze wurde in einer Liste gefunden."},

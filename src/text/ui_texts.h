@@ -310,6 +310,7 @@ enum class Ui {
   ReportEntryNumber,
   ReportEntryName,
   ReportEntryFound,
+  ReportEntryState,
   ReportMoreEntries,
   ReportMoreEntriesAfter,
   ReportNoHitDetails,
