@@ -109,8 +109,8 @@ TEST(UiTexts, UmlautsAreSingleWindows1252Bytes) {
 }
 
 TEST(UiTexts, EveryEntryIsNonEmptyWindows1252) {
-  // The only entry whose wording has a question mark; any other "?" is a character the conversion lost.
-  const std::set<Ui> with_question_mark = {Ui::MsgContinueListSearch};
+  // The only entries whose wording has a question mark; any other "?" is a character the conversion lost.
+  const std::set<Ui> with_question_mark = {Ui::MsgContinueListSearch, Ui::MsgWithdrawDecision};
   for (Ui id : AllEntries()) {
     const std::string& text = UiText(id);
     const auto index = static_cast<int>(id);
@@ -125,15 +125,16 @@ TEST(UiTexts, EveryEntryIsNonEmptyWindows1252) {
   }
 }
 
-// Only the wordings that stand in several places may repeat, and each of them exactly twice.
+// Only the wordings that stand in several places may repeat, each once per place.
 TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
   std::map<std::string, int> uses;
   for (Ui id : AllEntries()) ++uses[Cp1252ToUtf8(UiText(id))];
   std::set<std::string> repeated;
+  // "Status" heads the state column of three tables: the matched entries, the decisions, the report.
   for (const auto& [text, count] : uses) {
     if (count > 1) {
       repeated.insert(text);
-      EXPECT_EQ(count, 2) << text;
+      EXPECT_EQ(count, text == "Status" ? 3 : 2) << text;
     }
   }
   const std::set<std::string> expected = {"EU",
@@ -146,12 +147,17 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
                                           "Lade Listendatei",
                                           "Hinweis",
                                           "Bitte prüfen Sie die Internetverbindung oder die",
-                                          "Einstellungen Ihrer Firewall"};
+                                          "Einstellungen Ihrer Firewall",
+                                          "Liste",
+                                          "Nummer",
+                                          "Name",
+                                          "Status",
+                                          "Entscheidung"};
   EXPECT_EQ(repeated, expected);
 }
 
 TEST(UiTexts, CountMatchesTheRows) {
-  EXPECT_EQ(UiTextCount(), 306u);
+  EXPECT_EQ(UiTextCount(), 332u);
   EXPECT_EQ(UiTextCount(), static_cast<std::size_t>(kLastUiText) + 1);
   EXPECT_EQ(UiText(static_cast<Ui>(UiTextCount())), "");
 }
