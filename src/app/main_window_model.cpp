@@ -211,6 +211,15 @@ void MainWindowModel::EditPanels(const std::function<void(PanelState&)>& edit) {
   Change(ModelChange::Panels, [&] { edit(panels_); });
 }
 
+ReviewedHitsState MainWindowModel::ReviewedHits() const {
+  std::lock_guard lock(mutex_);
+  return reviewedHits_;
+}
+
+void MainWindowModel::EditReviewedHits(const std::function<void(ReviewedHitsState&)>& edit) {
+  Change(ModelChange::ReviewedHits, [&] { edit(reviewedHits_); });
+}
+
 std::vector<MatchedEntryRow> MainWindowModel::ListResultEntries(std::size_t row) const {
   const std::lock_guard lock(mutex_);
   return row < listResultEntries_.size() ? listResultEntries_[row] : std::vector<MatchedEntryRow>{};

@@ -33,7 +33,8 @@ enum class ModelChange {
   ListSearchPage,
   ListResultRows,
   ImportWindow,
-  Panels
+  Panels,
+  ReviewedHits
 };
 
 // One row of the list-search result list: Name 1, Name 2, Adresse 1, Adresse 2, EU, UN, UK, US, Suchdatum.
@@ -52,6 +53,21 @@ struct MatchedEntryRow {
   std::string state;        // "offen", "geprüft" or "geändert"
   std::string verdict;      // the decision in force, "" without one
   bool operator==(const MatchedEntryRow&) const = default;
+};
+
+// One decision in force as the page "Geprüfte Treffer" lists it: whom and which entry it is about, and
+// its cells Kunde, Liste, Nummer, Name, Entscheidung, Begründung, Benutzer, Datum, Status.
+struct ReviewedHitRow {
+  lists::Customer customer;
+  screening::ListId list = screening::ListId::EU;
+  std::string number;
+  std::array<std::string, 9> cells;
+};
+
+// The page "Geprüfte Treffer": the search text its rows were read with, and the rows, newest first.
+struct ReviewedHitsState {
+  std::string search;
+  std::vector<ReviewedHitRow> rows;
 };
 
 // The controls of the list-search page other than its result list.
@@ -92,7 +108,7 @@ struct StatusBarState {
 enum class SetupPage { Settings, News, Personalisation, Update };
 
 enum class SideTab { EU, UN, UK, US, SetupNews };
-enum class WorkPage { SingleSearch, ListSearch, SetupNews };
+enum class WorkPage { SingleSearch, ListSearch, SetupNews, ReviewedHits };
 enum class ListSideTab { ListSearch, SetupNews };
 
 // Which tabs and pages the three tab controls show. The side panel and the list side panel share one
@@ -197,6 +213,8 @@ class MainWindowModel : public log::StatusSink {
   void EditImportWindow(const std::function<void(ImportWindowState&)>& edit);
   PanelState Panels() const;
   void EditPanels(const std::function<void(PanelState&)>& edit);
+  ReviewedHitsState ReviewedHits() const;
+  void EditReviewedHits(const std::function<void(ReviewedHitsState&)>& edit);
 
   // The list-search result list; rows arrive one at a time while a run shows its hits.
   std::vector<ListResultRow> ListResultRows() const;
@@ -239,6 +257,7 @@ class MainWindowModel : public log::StatusSink {
   ListSearchPageState listSearchPage_;
   ImportWindowState importWindow_;
   PanelState panels_;
+  ReviewedHitsState reviewedHits_;
   std::vector<ListResultRow> listResultRows_;
   std::vector<std::vector<MatchedEntryRow>> listResultEntries_;  // per result row
   std::vector<lists::Customer> listResultCustomers_;             // per result row
