@@ -59,7 +59,7 @@ struct Decision {
   Verdict verdict = Verdict::NoHit;
   std::string reason;  // required, never empty
   Reviewer reviewer;
-  long long time = 0;  // seconds since 1970 on the local wall clock, as the history counts
+  long long time = 0;     // seconds since 1970 on the local wall clock, as the history counts
   bool reopened = false;  // the listed data changed after the decision (the re-opening is logged once)
 };
 
@@ -70,7 +70,8 @@ struct EntryReview {
 };
 
 // One store file. Every call opens its own connection and uses one transaction, so runs side by side
-// see each other's decisions at once; false or an empty answer when the file cannot be used.
+// see each other's decisions at once; false or an empty answer when the file cannot be used. Decide and
+// LogHistoryRow create the file with its tables when missing; the other calls never create it.
 class ReviewStore {
  public:
   explicit ReviewStore(std::filesystem::path file);
@@ -85,7 +86,7 @@ class ReviewStore {
   bool Withdraw(const Customer& customer, screening::ListId list, const std::string& number,
                 const Reviewer& reviewer, long long time) const;
   // How the entry stands for the customer. A decision whose fingerprint differs from the given one is
-  // marked re-opened and the re-opening logged, once.
+  // marked re-opened and the re-opening logged, once; it stays Changed until it is decided again.
   EntryReview Review(const Customer& customer, screening::ListId list, const std::string& number,
                      const std::string& fingerprint, long long time) const;
   // The decisions in force, newest first; with a search text only those whose customer, number, name,
@@ -102,10 +103,11 @@ class ReviewStore {
 
 // The check of the log: every row's hash over the row before and its own content, from the fixed start;
 // every logged history row against the row in the history file. The first row that does not fit is
-// named: "Protokollzeile <n>" or "Historie Zeile <rowid>".
+// named: "Protokollzeile <n>" or "Historie Zeile <rowid>". The first row follows the SHA-256 of
+// "Veldmark Prüfprotokoll" (Windows-1252); a missing review file is an intact log of no rows.
 struct ChainCheck {
   bool intact = false;
-  long long rows = 0;      // log rows checked
+  long long rows = 0;       // log rows checked, the first broken one included
   std::string firstBroken;  // empty while intact
   std::string error;        // a file that could not be read
 };
