@@ -3,9 +3,13 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "lists/review_store.h"
 #include "lists/table_file.h"
+#include "platform/path_text.h"
+#include "text/cp1252.h"
 #include "text/date_mask.h"
 #include "text/sql_text.h"
 
@@ -32,7 +36,35 @@ std::string InsertStatement(const char* head, const std::vector<std::string>& va
   return statement + "')";
 }
 
-HistoryResult Execute(const std::filesystem::path& file, const std::string& statement) {
+// The row as the history holds it, every column read as text (NULL as the empty text); nothing when it
+// cannot be read.
+std::optional<std::vector<std::string>> StoredRow(sqlite3* db, long long rowid) {
+  sqlite3_stmt* raw = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM History WHERE rowid = ?", -1, &raw, nullptr);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+  if (raw == nullptr) return std::nullopt;
+  sqlite3_bind_int64(raw, 1, rowid);
+  if (sqlite3_step(raw) != SQLITE_ROW) return std::nullopt;
+  std::vector<std::string> columns;
+  for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+    columns.emplace_back(
+        text == nullptr ? "" : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, i))));
+  }
+  return columns;
+}
+
+// Every history row is also a row of the review log beside it, so that a row changed or deleted later
+// shows in the log's check.
+HistoryResult LogRow(const std::filesystem::path& file, long long rowid,
+                     const std::optional<std::vector<std::string>>& columns, long long time) {
+  const ReviewStore store(file.parent_path() / kReviewFile);
+  if (columns && store.LogHistoryRow(rowid, *columns, time)) return {};
+  return {HistoryResult::Stage::LogFailed,
+          text::Win1252("Prüfprotokoll nicht fortgeschrieben: ") + platform::PathForDisplay(store.File())};
+}
+
+HistoryResult Execute(const std::filesystem::path& file, const std::string& statement, long long time) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   Connection db(raw);
@@ -46,11 +78,10 @@ HistoryResult Execute(const std::filesystem::path& file, const std::string& stat
     sqlite3_free(error);
     return result;
   }
-  return {};
-}
-
-std::string Now(const platform::Clock& clock) {
-  return std::to_string(text::WallSeconds(clock.Now()));
+  const long long rowid = sqlite3_last_insert_rowid(raw);
+  const auto columns = StoredRow(raw, rowid);
+  db.reset();
+  return LogRow(file, rowid, columns, time);
 }
 
 }  // namespace
@@ -61,7 +92,8 @@ void CreateHistoryDatabase(const std::filesystem::path& file, log::RunLog& runLo
 
 HistoryResult RecordSingleSearch(const std::filesystem::path& file, const SingleSearchRecord& record,
                                  const platform::Clock& clock) {
-  std::vector<std::string> values = {Now(clock)};
+  const long long now = text::WallSeconds(clock.Now());
+  std::vector<std::string> values = {std::to_string(now)};
   values.insert(values.end(), record.terms.begin(), record.terms.end());
   for (int hits : record.hitCounts) values.push_back(std::to_string(hits));
   values.insert(values.end(), record.listDates.begin(), record.listDates.end());
@@ -70,13 +102,17 @@ HistoryResult RecordSingleSearch(const std::filesystem::path& file, const Single
                  InsertStatement("INSERT INTO History (Datum,Suche1,Suche2,Suche3,Suche4,Treffer1,Treffer2,"
                                  "Treffer3,Treffer4,Listendatum1,Listendatum2,Listendatum3,Listendatum4,"
                                  "PDFLink) VALUES ('",
-                                 values));
+                                 values),
+                 now);
 }
 
 HistoryResult RecordListSearch(const std::filesystem::path& file, const std::string& pdfPath,
                                const std::string& listSearchText, const platform::Clock& clock) {
-  return Execute(file, InsertStatement("INSERT INTO History (Datum,Suche1,PDFLink) VALUES ('",
-                                       {Now(clock), listSearchText, pdfPath}));
+  const long long now = text::WallSeconds(clock.Now());
+  return Execute(file,
+                 InsertStatement("INSERT INTO History (Datum,Suche1,PDFLink) VALUES ('",
+                                 {std::to_string(now), listSearchText, pdfPath}),
+                 now);
 }
 
 }  // namespace vmk::lists

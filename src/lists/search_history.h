@@ -24,14 +24,16 @@ struct SingleSearchRecord {
   std::string pdfPath;                   // empty when no report was written
 };
 
-// Where an insert failed, and the database's error text.
+// Where an insert failed, and the database's error text. LogFailed: the row is in the history, but the
+// review log beside it (Pruefungen.sqlite) could not take it; the text names that file.
 struct HistoryResult {
-  enum class Stage { Written, OpenFailed, InsertFailed } stage = Stage::Written;
+  enum class Stage { Written, OpenFailed, InsertFailed, LogFailed } stage = Stage::Written;
   std::string error;
   bool Ok() const { return stage == Stage::Written; }
 };
 
-// Each insert opens its own connection, executes one statement and closes it again.
+// Each insert opens its own connection, executes one statement and closes it again; then the row, read
+// back as stored, is logged in the review log of the same folder (made when missing).
 HistoryResult RecordSingleSearch(const std::filesystem::path& file, const SingleSearchRecord& record,
                                  const platform::Clock& clock);
 HistoryResult RecordListSearch(const std::filesystem::path& file, const std::string& pdfPath,

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "app/exit_codes.h"
+#include "lists/review_store.h"
 #include "lists/search_history.h"
 #include "platform/folders.h"
 #include "screening/sanctions_db.h"
@@ -268,6 +269,20 @@ TEST_F(SingleSearchRunTest, BatchWithoutReportShowsAFailedHistoryRowUnderItsBran
   Run({"Zzyzx", "", "", ""});
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
   EXPECT_EQ(dialogs_.boxes[0].text, "no such table: History\nMF717");
+}
+
+// A history row the review log beside it could not take is said like a row that was not inserted.
+TEST_F(SingleSearchRunTest, BatchWithoutReportShowsAnUnloggedHistoryRowUnderTheInsertCode) {
+  context_.runMode = RunMode::SingleSearchBatch;
+  const std::filesystem::path review = context_.HistoryFile().parent_path() / lists::kReviewFile;
+  std::filesystem::create_directory(review);
+  context_.batchPdfOption = "1";
+  context_.batchResultLine = "0";
+  Run({"Zzyzx", "", "", ""});
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            text::Win1252("Prüfprotokoll nicht fortgeschrieben: ") + review.string() + "\nMF717");
+  EXPECT_EQ(HistoryRows(context_.HistoryFile()).size(), 1u);
 }
 
 TEST_F(SingleSearchRunTest, InteractiveReportIsRecordedAndOpenedWhenTheSwitchIsOn) {

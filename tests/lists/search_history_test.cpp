@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "lists/review_store.h"
 #include "support/process_runs.h"
 #include "support/test_support.h"
+#include "text/cp1252.h"
 
 namespace vmk::lists {
 namespace {
@@ -96,6 +98,38 @@ TEST_F(HistoryTest, FailuresSayWhereTheyHappened) {
   EXPECT_EQ(result.error, "no such table: History");
 }
 
+// Every row is also a row of the review log beside the history, as the history stores it, so that a
+// row changed later shows in the log's check.
+TEST_F(HistoryTest, EveryRowIsLoggedAsStoredInTheReviewLogBesideIt) {
+  const SingleSearchRecord record{
+      {"O'Brien", "", "Main St", ""}, {2, 0, 0, 1}, {"d1", "d2", "d3", "d4"}, "/x.pdf"};
+  ASSERT_TRUE(RecordSingleSearch(file_, record, clock_).Ok());
+  ASSERT_TRUE(RecordListSearch(file_, "/y.pdf", "Listensuche", clock_).Ok());
+  const std::filesystem::path review = dir_ / kReviewFile;
+  ChainCheck check = VerifyChain(review, file_);
+  EXPECT_TRUE(check.intact) << check.firstBroken << check.error;
+  EXPECT_EQ(check.rows, 2);
+
+  sqlite3* db = nullptr;
+  sqlite3_open(file_.c_str(), &db);
+  ASSERT_EQ(
+      sqlite3_exec(db, "UPDATE History SET PDFLink = '/z.pdf' WHERE rowid = 2", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  check = VerifyChain(review, file_);
+  EXPECT_FALSE(check.intact);
+  EXPECT_EQ(check.firstBroken, "Historie Zeile 2");
+}
+
+TEST_F(HistoryTest, ARowTheReviewLogCannotTakeIsSaid) {
+  std::filesystem::create_directory(dir_ / kReviewFile);
+  const HistoryResult result = RecordListSearch(file_, "", "Listensuche", clock_);
+  EXPECT_EQ(result.stage, HistoryResult::Stage::LogFailed);
+  EXPECT_EQ(result.error,
+            text::Win1252("Prüfprotokoll nicht fortgeschrieben: ") + (dir_ / kReviewFile).string());
+  EXPECT_EQ(Rows(file_).size(), 1u) << "the history keeps its row";
+}
+
 // Runs started together on a new installation all create the history; none may empty the file another
 // made, and every one of them must find the table afterwards.
 TEST(HistoryCreation, RunsStartingTogetherAllKeepTheirRows) {
@@ -111,6 +145,9 @@ TEST(HistoryCreation, RunsStartingTogetherAllKeepTheirRows) {
       return RecordListSearch(file, "", "Lauf " + std::to_string(run), clock).Ok();
     }));
     EXPECT_EQ(Rows(file).size(), static_cast<std::size_t>(kRuns));
+    const ChainCheck check = VerifyChain(dir / kReviewFile, file);
+    EXPECT_TRUE(check.intact) << check.firstBroken << check.error;
+    EXPECT_EQ(check.rows, kRuns) << "every row logged once, in one chain";
   }
 }
 
