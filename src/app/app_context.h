@@ -62,6 +62,8 @@ struct AppContext {
   // Told as a list search starts screening (0 done) and after every record (records done, total); the
   // unattended runs show it.
   std::function<void(long long done, long long total)> listSearchProgress;
+  // Told the summary line of a finished list search (Windows-1252); the unattended runs show it.
+  std::function<void(const std::string& summary)> listSearchSummary;
 
   // How the run ends (an ExitCode): the first failure a run notes stays, later ones are consequences.
   std::atomic<int> exitCode{0};

@@ -10,6 +10,7 @@
 #include "app/exit_codes.h"
 #include "app/master_import_run.h"
 #include "lists/csv_export.h"
+#include "lists/entry_review.h"
 #include "lists/list_matches.h"
 #include "lists/list_result.h"
 #include "lists/master_store.h"
@@ -128,7 +129,12 @@ class RecordScreening {
         engine_(database),
         describer_(database),
         host_(context),
+        reviewer_(database, lists::ReviewStore(context.workingDirectory / lists::kReviewFile),
+                  text::WallSeconds(context.clock.Now())),
         ignoreAddresses_(context.model.ListSearchPage().ignoreAddresses) {}
+
+  // The matched entries of the run by how they stand in the review store.
+  const lists::ReviewCounts& ReviewCounts() const { return reviewer_.Counts(); }
 
   // Prepares the record; a record without any term, or with none left after the whitelist, is
   // skipped: it is counted for the progress only.
@@ -182,6 +188,7 @@ class RecordScreening {
                matches[*slot][static_cast<std::size_t>(screening::Index(list))])
             record.matches.push_back(describer_.Describe(list, match));
         }
+        reviewer_.Apply({record.id, record.entry.terms}, record.matches);
       }
       goOn = visit(slot ? &record : nullptr);
     }
@@ -210,6 +217,7 @@ class RecordScreening {
   screening::ListCountEngine engine_;
   lists::EntryDescriber describer_;
   ListSearchHost host_;
+  lists::EntryReviewer reviewer_;
   std::vector<std::optional<std::size_t>> slots_;  // per record read: its state, or none when skipped
   std::vector<screening::SearchState> states_;
   std::vector<std::string> ids_;                                // per state: the record's customer number
@@ -220,7 +228,7 @@ class RecordScreening {
 enum class Screened { All, Aborted, NoDatabase, ListNotSearched };
 
 Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
-                       bool csv) {
+                       bool csv, lists::ReviewCounts& reviewCounts) {
   const long long total = lists::CountMasterRecords(context.storeDirectory).count.value_or(0);
   RecordScreening screening(context, database);
   if (!screening.ListsLoaded()) return Screened::NoDatabase;
@@ -269,6 +277,7 @@ Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::San
       },
       error);
   if (goOn) screening.Deliver(store);
+  reviewCounts = screening.ReviewCounts();
   if (!screening.AllCounted()) {
     if (all) all->Discard();
     if (details) details->Discard();
@@ -283,8 +292,12 @@ std::vector<MatchedEntryRow> EntriesOf(const lists::ListResultEntry& entry,
   std::vector<MatchedEntryRow> rows;
   if (matched.empty() || matched.front().terms != entry.terms || matched.front().hits != entry.hits)
     return rows;
-  for (const lists::MatchedEntry& match : matched.front().entries)
-    rows.emplace_back(match.list, match.number, match.name, match.match);
+  for (const lists::MatchedEntry& match : matched.front().entries) {
+    MatchedEntryRow& row = rows.emplace_back(match.list, match.number, match.name, match.match);
+    row.fingerprint = match.fingerprint;
+    row.state = match.state;
+    row.verdict = match.verdict;
+  }
   matched.pop_front();
   return rows;
 }
@@ -308,7 +321,8 @@ void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool 
       row[i + 4] = std::to_string(entry.hits[i]);
     }
     row[8] = date;
-    context.model.AddListResultRow(row, EntriesOf(entry, matched));
+    const lists::Customer customer{matched.empty() ? "" : matched.front().id, entry.terms};
+    context.model.AddListResultRow(row, EntriesOf(entry, matched), customer);
     if (hits) hits->Write(entry, date);
   });
 }
@@ -329,13 +343,15 @@ reports::RecordDetailsSource DetailsOf(screening::SanctionsDatabase& database) {
       details.entries.reserve(matched.entries.size());
       for (const lists::MatchedEntry& entry : matched.entries)
         details.entries.push_back(
-            {screening::Schema(entry.list).name, entry.number, entry.name, entry.match});
+            {screening::Schema(entry.list).name, entry.number, entry.name, entry.match,
+             entry.verdict.empty() ? entry.state : entry.state + " (" + entry.verdict + ")"});
       record(details);
     });
   };
 }
 
-void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
+void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
+                 const lists::ReviewCounts& reviewCounts) {
   context.model.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = false; });
   SetProcessed(context, UiText(Ui::ProgressGeneratingPdf));
   context.model.SetPageStatus(UiText(Ui::StatusCreatingPdf));
@@ -352,6 +368,7 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   input.hitRows = RowsOf(database, true);
   input.allRows = RowsOf(database, false);
   input.hitDetails = DetailsOf(database);
+  input.reviewSummary = lists::ReviewSummaryText(reviewCounts);
   const reports::WrittenReport report = reports::WriteListSearchReport(
       input, context.clock, [&](const std::string& line) { context.runLog.WriteRunLog(line); });
   if (!report.saved) OutputNotWritten(context, Ui::MsgReportNotSaved, report.path, "MF1530");
@@ -360,6 +377,14 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database) {
   // The row names the report only when it exists.
   lists::RecordListSearch(context.HistoryFile(), report.saved ? platform::PathForDisplay(report.path) : "",
                           UiText(Ui::ListSearch), context.clock);
+}
+
+// Beside the four hit counts, how many of the entries found still want the officer's eye.
+void TellReviewSummary(AppContext& context, const lists::ReviewCounts& counts) {
+  const std::string summary = lists::ReviewSummaryText(counts);
+  context.runLog.WriteRunLog(summary);
+  context.model.EditListSearchPage([&](ListSearchPageState& page) { page.reviewSummary = summary; });
+  if (context.listSearchSummary) context.listSearchSummary(summary);
 }
 
 // A run that could not search the lists ends without result, export, report or history row, and keeps
@@ -453,10 +478,12 @@ void RunListSearch(AppContext& context, ListSearchGate& gate) {
     lists::CreateListResultTable(database);
     lists::CreateListMatchTable(database);
     const bool csv = context.model.SetupPages().csvExport;
-    screened = ScreenRecords(context, gate, database, csv);
+    lists::ReviewCounts reviewCounts;
+    screened = ScreenRecords(context, gate, database, csv, reviewCounts);
     if (screened == Screened::All || screened == Screened::Aborted) {
       ShowHits(context, database, csv);
-      WriteReport(context, database);
+      WriteReport(context, database, reviewCounts);
+      TellReviewSummary(context, reviewCounts);
     }
   }
   copy.Delete();

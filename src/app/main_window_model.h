@@ -79,6 +79,8 @@ struct ListSearchPageState {
   bool stopButtonVisible = false;  // "Stoppe Listensuche" in place of "Starte Listensuche"
   // "Adressen nicht abgleichen": the records are screened by Name 1 and Name 2 alone.
   bool ignoreAddresses = false;
+  // After a run: the entries found that are still to be checked, beside those already decided.
+  std::string reviewSummary;
 };
 
 // The small window "Import Data" shown while an import runs.

@@ -29,7 +29,7 @@ void CsvExport::WriteMatch(const std::string& id, const std::array<std::string, 
   std::string line = field(id) + ";";
   for (const std::string& term : terms) line += term + ";";
   line += screening::Schema(entry.list).name + ";" + field(entry.number) + ";" + field(entry.name) + ";" +
-          field(entry.match) + "\r\n";
+          field(entry.match) + ";" + entry.state + ";" + entry.verdict + "\r\n";
   file_.Write(line);
 }
 

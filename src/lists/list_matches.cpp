@@ -82,10 +82,26 @@ std::string MatchText(const std::array<bool, 4>& terms) {
   return names + (names.empty() || addresses.empty() ? "" : ", ") + addresses;
 }
 
+void IndexEntryNumbers(screening::SanctionsDatabase& database) {
+  for (const ListId list : screening::kAllLists) {
+    const std::string table = screening::Schema(list).table;
+    std::string columns = IdentityOf(list).numbers;
+    for (std::size_t start = 0; start < columns.size();) {
+      const std::size_t comma = columns.find(',', start);
+      const std::string column = columns.substr(start, comma - start);
+      const std::string name = column.substr(column.find_first_not_of(' '));
+      database.Query("CREATE INDEX IF NOT EXISTS " + table + "_" + name + " ON " + table + " (" + name + ")",
+                     [](const screening::Row&) {});
+      start = comma == std::string::npos ? columns.size() : comma + 1;
+    }
+  }
+}
+
 bool CreateListMatchTable(screening::SanctionsDatabase& database) {
   database.Query("DROP TABLE ListMatch", [](const screening::Row&) {});
   return database.Query(
-      "CREATE TABLE ListMatch (Result INTEGER, ID TEXT, List INTEGER, Number TEXT, Name TEXT, Match TEXT)",
+      "CREATE TABLE ListMatch (Result INTEGER, ID TEXT, List INTEGER, Number TEXT, Name TEXT, Match TEXT, "
+      "Fingerprint TEXT, State TEXT, Verdict TEXT)",
       [](const screening::Row&) {});
 }
 
@@ -109,7 +125,9 @@ EntryDescriber::EntryDescriber(screening::SanctionsDatabase& database) : stateme
 EntryDescriber::~EntryDescriber() = default;
 
 MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& match) {
-  MatchedEntry entry{list, "", "", MatchText(match.terms)};
+  MatchedEntry entry;
+  entry.list = list;
+  entry.match = MatchText(match.terms);
   sqlite3_stmt* statement = statements_->byList[static_cast<std::size_t>(screening::Index(list))];
   if (statement == nullptr) return entry;
   sqlite3_reset(statement);
@@ -125,7 +143,8 @@ MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& 
 }
 
 MatchedEntryStore::MatchedEntryStore(screening::SanctionsDatabase& database) {
-  sqlite3_prepare_v2(database.Handle(), "INSERT INTO ListMatch VALUES (?,?,?,?,?,?)", -1, &insert_, nullptr);
+  sqlite3_prepare_v2(database.Handle(), "INSERT INTO ListMatch VALUES (?,?,?,?,?,?,?,?,?)", -1, &insert_,
+                     nullptr);
 }
 
 MatchedEntryStore::~MatchedEntryStore() {
@@ -147,6 +166,9 @@ bool MatchedEntryStore::Insert(std::int64_t result, const std::string& id,
     text(4, entry.number);
     text(5, entry.name);
     text(6, entry.match);
+    text(7, entry.fingerprint);
+    text(8, entry.state);
+    text(9, entry.verdict);
     inserted &= sqlite3_step(insert_) == SQLITE_DONE;
   }
   sqlite3_reset(insert_);
@@ -162,11 +184,11 @@ bool ReadRecordMatches(screening::SanctionsDatabase& database,
   };
   const bool read = database.Query(
       "SELECT m.Result, m.ID, m.List, m.Number, m.Name, m.Match, r.Such1, r.Such2, r.Such3, r.Such4, "
-      "r.Treff1, "
-      "r.Treff2, r.Treff3, r.Treff4 FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result "
+      "r.Treff1, r.Treff2, r.Treff3, r.Treff4, m.Fingerprint, m.State, m.Verdict "
+      "FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result "
       "ORDER BY m.Result, m.List, m._rowid_",
       [&](const screening::Row& row) {
-        if (row.size() < 14) return;
+        if (row.size() < 17) return;
         const std::int64_t result = Number64(row[0]);
         if (result != record.result) {
           flush();
@@ -179,7 +201,7 @@ bool ReadRecordMatches(screening::SanctionsDatabase& database,
           }
         }
         const auto list = static_cast<ListId>(Number64(row[2]));
-        record.entries.push_back({list, row[3], row[4], row[5]});
+        record.entries.push_back({list, row[3], row[4], row[5], row[14], row[15], row[16]});
       });
   flush();
   return read;

@@ -20,10 +20,26 @@ namespace vmk::lists {
 
 // One matched entry as an officer identifies it.
 struct MatchedEntry {
+  MatchedEntry() = default;
+  MatchedEntry(screening::ListId list, std::string number, std::string name, std::string match,
+               std::string fingerprint = "", std::string state = "", std::string verdict = "")
+      : list(list),
+        number(std::move(number)),
+        name(std::move(name)),
+        match(std::move(match)),
+        fingerprint(std::move(fingerprint)),
+        state(std::move(state)),
+        verdict(std::move(verdict)) {}
+
   screening::ListId list = screening::ListId::EU;
   std::string number;  // the entry's identifying number in its list
   std::string name;    // its name as listed
   std::string match;   // which of the record's terms were found in its names and in its addresses
+  // How the entry stands for the record's customer in the review store, and the fingerprint of its
+  // listed data a decision on it would name.
+  std::string fingerprint;
+  std::string state;    // "offen", "geprüft", "geändert"
+  std::string verdict;  // the decision in force, "" without one
 };
 
 // A screened record with hits: its customer number (empty for interactive imports), its terms, its
@@ -39,6 +55,10 @@ struct RecordMatchList {
 // "Name: 1+2, Adresse: 3": the terms (numbered from 1) found in the entry's name and address columns;
 // "" when none could be told.
 std::string MatchText(const std::array<bool, 4>& terms);
+
+// Indexes the identifying numbers of the list tables in the working copy, so that every row of an entry
+// is found without reading the whole list.
+void IndexEntryNumbers(screening::SanctionsDatabase& database);
 
 // Drops an earlier ListMatch and creates it anew.
 bool CreateListMatchTable(screening::SanctionsDatabase& database);

@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
 
   app::ProgramShell programShell(context);
   shell = &programShell;
+  context.listSearchSummary = [&context, &programShell](const std::string& summary) {
+    if (!screening::IsUnattended(context.runMode)) return;
+    std::cerr << text::Cp1252ToUtf8(summary) << '\n';
+    programShell.WriteUnattendedLog(summary);
+  };
   for (int i = 1; i < argc; ++i) {
     programShell.givenArguments.emplace_back(argv[i]);
     programShell.arguments.push_back(text::Utf8ToCp1252(argv[i]));

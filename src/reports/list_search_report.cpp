@@ -95,6 +95,11 @@ class ListSearchReport {
     if (!Fits(kTitleHeight + 4 * kDetailsLine)) pdf_.AddPage();
     parts_.Chapter(number, UiText(Ui::ReportHitDetails));
     pdf_.Bookmark(UiText(Ui::ReportHitDetails));
+    if (!input_.reviewSummary.empty()) {
+      pdf_.SetFont("Sans", "", 10);
+      pdf_.Row({{0, input_.reviewSummary}}, 10, ReportParts::kLinePitch);
+      pdf_.LineBreak(ReportParts::kLinePitch + 2);
+    }
     bool any = false;
     const bool read = !records || records([&](const ListSearchRecordDetails& record) {
       if (!any) {
@@ -119,7 +124,8 @@ class ListSearchReport {
         {UiText(Ui::ReportTerm1), UiText(Ui::ReportTerm2), UiText(Ui::ReportTerm3), UiText(Ui::ReportTerm4)},
         UiText(Ui::ReportCustomerNumber), true));
     DetailsRow(EntryCells(UiText(Ui::ReportEntryList), UiText(Ui::ReportEntryNumber),
-                          UiText(Ui::ReportEntryName), UiText(Ui::ReportEntryFound), true));
+                          UiText(Ui::ReportEntryName), UiText(Ui::ReportEntryFound),
+                          UiText(Ui::ReportEntryState), true));
   }
 
   void RecordDetails(const ListSearchRecordDetails& record, bool afterAnother) {
@@ -141,7 +147,8 @@ class ListSearchReport {
         continue;
       }
       ++shown;
-      EntryRow(recordCells, EntryCells(entry.list, entry.number, entry.name, entry.match, false));
+      EntryRow(recordCells,
+               EntryCells(entry.list, entry.number, entry.name, entry.match, entry.state, false));
     }
     MoreEntries(recordCells, more);
   }
@@ -151,7 +158,7 @@ class ListSearchReport {
     const std::string text =
         UiText(Ui::ReportMoreEntries) + " " + std::to_string(more) + " " + UiText(Ui::ReportMoreEntriesAfter);
     EntryRow(recordCells, {{kEntryColumns[0] + kEntryColumns[1], "", 1},
-                           {kEntryColumns[2] + kEntryColumns[3], text, 1, "L"}});
+                           {kEntryColumns[2] + kEntryColumns[3] + kEntryColumns[4], text, 1, "L"}});
   }
 
   void RecordRow(const std::vector<RowCell>& cells) {
@@ -183,11 +190,13 @@ class ListSearchReport {
   }
 
   static std::vector<RowCell> EntryCells(const std::string& list, const std::string& number,
-                                         const std::string& name, const std::string& match, bool fill) {
+                                         const std::string& name, const std::string& match,
+                                         const std::string& state, bool fill) {
     return {{kEntryColumns[0], list, 1, "C", fill},
             {kEntryColumns[1], number, 1, "L", fill},
             {kEntryColumns[2], name, 1, "L", fill},
-            {kEntryColumns[3], match, 1, "L", fill}};
+            {kEntryColumns[3], match, 1, "L", fill},
+            {kEntryColumns[4], state, 1, "L", fill}};
   }
 
   // The height a row takes when its texts wrap inside their cells; an estimate from the text widths,
@@ -207,7 +216,8 @@ class ListSearchReport {
   static constexpr double kDetailsLine = 4;
   static constexpr double kTitleHeight = 10;  // a chapter's title bar and the gap below it
   static constexpr double kTableWidth = 280;  // as wide as the result tables
-  static constexpr std::array<double, 4> kEntryColumns = {22, 40, 148, 70};  // list, number, name, match
+  // list, number, name, match, state
+  static constexpr std::array<double, 5> kEntryColumns = {22, 40, 116, 58, 44};
   // The writer's automatic page break 20 mm above the bottom edge and its margin inside a cell.
   static constexpr double kPageBreakMargin = 20;
   static constexpr double kCellMargin = 1;

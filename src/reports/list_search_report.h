@@ -31,6 +31,7 @@ struct ListSearchMatchedEntry {
   std::string number;  // the entry's identifying number in its list
   std::string name;    // its name as listed
   std::string match;   // which of the record's terms were found where ("Name: 1+2, Adresse: 3")
+  std::string state;   // how it stands for the record's customer: "offen", "geprüft (kein Treffer)", ...
 };
 
 // A screened record with hits: its customer number (empty when it has none), its four terms and the
@@ -56,6 +57,7 @@ struct ListSearchReportInput {
   ResultRowSource hitRows;         // the records with at least one hit
   ResultRowSource allRows;         // every screened record
   RecordDetailsSource hitDetails;  // the records with matched entries
+  std::string reviewSummary;       // the entries still to be checked, beside those already decided
 };
 
 // Writes "KESTO_LS_<moment>.pdf" into the save folder; when that name is taken, "-2", "-3", ... is added

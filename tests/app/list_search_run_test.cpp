@@ -7,6 +7,7 @@
 
 #include "app/exit_codes.h"
 #include "lists/master_store.h"
+#include "lists/review_store.h"
 #include "lists/search_history.h"
 #include "platform/folders.h"
 #include "screening/database_unpack.h"
@@ -24,6 +25,7 @@ using screening::ListId;
 using screening::RunMode;
 using testing::Entry;
 using testing::ReadFile;
+using text::Win1252;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -36,6 +38,16 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The text of a PDF as poppler's pdftotext lays it out.
+// The entries of a result row as the window shows them: list, number, name, match, state, decision.
+std::vector<std::string> Shown(const std::vector<MatchedEntryRow>& entries) {
+  std::vector<std::string> shown;
+  for (const MatchedEntryRow& entry : entries) {
+    shown.push_back(screening::Schema(entry.list).name + "|" + entry.number + "|" + entry.name + "|" +
+                    entry.match + "|" + entry.state + "|" + entry.verdict);
+  }
+  return shown;
+}
+
 std::string PdfText(const fs::path& pdf) {
   std::string out;
   if (std::FILE* pipe =
@@ -189,20 +201,26 @@ TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
   const auto details = SavedFiles("VMK_LS_Details_");
   ASSERT_EQ(details.size(), 1u);
   EXPECT_EQ(details[0].filename().string(), "VMK_LS_Details_2026-12-11-09-05-07.csv");
-  EXPECT_EQ(Lines(ReadFile(details[0])), (std::vector<std::string>{
-                                             "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1",
-                                             "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1",
-                                             "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1",
-                                             "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3",
-                                         }));
+  EXPECT_EQ(Lines(ReadFile(details[0])),
+            (std::vector<std::string>{
+                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;offen;",
+                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;",
+                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;offen;",
+                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;",
+            }));
   EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_").at(0)))[0], "Bank Melli;;;;1;1;1;0");
   ASSERT_EQ(model_.ListResultRows().size(), 2u);
-  EXPECT_EQ(model_.ListResultEntries(0),
-            (std::vector<MatchedEntryRow>{{ListId::EU, "EU.1.1", "Bank Melli Iran", "Name: 1"},
-                                          {ListId::UN, "6908002", "BANK MELLI IRAN", "Name: 1"},
-                                          {ListId::UK, "IRN0001", "BANK MELLI", "Name: 1"}}));
-  EXPECT_EQ(model_.ListResultEntries(1),
-            (std::vector<MatchedEntryRow>{{ListId::UN, "IRi.001", "ALI REZAI", "Name: 1, Adresse: 3"}}));
+  EXPECT_EQ(Shown(model_.ListResultEntries(0)),
+            (std::vector<std::string>{"EU|EU.1.1|Bank Melli Iran|Name: 1|offen|",
+                                      "UN|6908002|BANK MELLI IRAN|Name: 1|offen|",
+                                      "UK|IRN0001|BANK MELLI|Name: 1|offen|"}));
+  EXPECT_EQ(Shown(model_.ListResultEntries(1)),
+            (std::vector<std::string>{"UN|IRi.001|ALI REZAI|Name: 1, Adresse: 3|offen|"}));
+  EXPECT_EQ(model_.ListResultEntries(0)[0].fingerprint.size(), 64u) << "a decision needs the fingerprint";
+  EXPECT_EQ(model_.ListResultCustomer(1).id, "K-19");
+  EXPECT_EQ(model_.ListResultCustomer(1).terms[2], "Tehran");
+  EXPECT_EQ(model_.ListSearchPage().reviewSummary,
+            text::Win1252("Offene Treffer: 4 in 2 Datensätzen, davon geändert: 0, geprüft: 0"));
 
   // The report's last chapter names them too, under their record with its customer number.
   const auto reports = SavedFiles("KESTO_LS_");
@@ -213,6 +231,58 @@ TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
     at = at == std::string::npos ? at : report.find(text, at);
     EXPECT_NE(at, std::string::npos) << "lacks, in order: " << text << "\n" << report;
   }
+}
+
+// The officer's decisions show in the next run: a cleared entry as "geprüft", one whose listed data
+// changed since its decision as "geändert", the rest "offen"; the counts stay what they are, nothing
+// decided is left out of the export, and the summary counts what is still to be checked.
+TEST_F(ListSearchRunTest, DecisionsOfTheOfficerShowInTheNextRun) {
+  const std::vector<std::pair<std::string, std::array<std::string, 4>>> customers = {
+      {"K-17", {"Bank Melli", "", "", ""}}, {"K-19", {"Rezai", "", "Tehran", ""}}};
+  StoreNumbered(customers);
+  model_.EditSetupPages([](SetupPagesState& pages) { pages.csvExport = true; });
+  Run();
+  const std::vector<MatchedEntryRow> first = model_.ListResultEntries(0);
+  ASSERT_EQ(first.size(), 3u);
+  const lists::ReviewStore store(context_.workingDirectory / lists::kReviewFile);
+  const lists::Reviewer officer{"Muster Handels GmbH", "pruefer"};
+  lists::Decision cleared{model_.ListResultCustomer(0),
+                          ListId::EU,
+                          "EU.1.1",
+                          "Bank Melli Iran",
+                          first[0].fingerprint,
+                          lists::Verdict::NoHit,
+                          "andere Bank, gleicher Name",
+                          officer,
+                          1000};
+  ASSERT_TRUE(store.Decide(cleared));
+  lists::Decision onOldData = cleared;
+  onOldData.list = ListId::UK;
+  onOldData.number = "IRN0001";
+  onOldData.fingerprint = "fingerprint of an older list";
+  onOldData.verdict = lists::Verdict::ConfirmedHit;
+  ASSERT_TRUE(store.Decide(onOldData));
+
+  StoreNumbered(customers);
+  clock_.now.second = 9;
+  model_.ClearListResultRows();
+  Run();
+  EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_Details_").at(1))),
+            (std::vector<std::string>{
+                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;" + Win1252("geprüft;kein Treffer"),
+                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;",
+                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;" + Win1252("geändert;Treffer bestätigt"),
+                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;",
+            }));
+  EXPECT_EQ(Shown(model_.ListResultEntries(0))[0],
+            Win1252("EU|EU.1.1|Bank Melli Iran|Name: 1|geprüft|kein Treffer"));
+  EXPECT_EQ(model_.ListResultRows()[0][4], "1") << "the hit counts stay as they are";
+  EXPECT_EQ(model_.ListSearchPage().reviewSummary,
+            Win1252("Offene Treffer: 3 in 2 Datensätzen, davon geändert: 1, geprüft: 1"));
+  const std::string report = PdfText(SavedFiles("KESTO_LS_").at(1));
+  for (const char* text :
+       {"Offene Treffer: 3 in 2 Datensätzen", "geprüft (kein Treffer)", "geändert (Treffer"})
+    EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
 }
 
 TEST_F(ListSearchRunTest, CountsAreThoseOfTheCountQueriesInEveryMode) {

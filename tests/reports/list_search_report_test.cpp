@@ -28,7 +28,8 @@ const char* const kHeadingRow =
 // The two heading rows of the hit details: the record's columns, then those of its entries.
 const char* const kRecordHeadingRow =
     "Begriff 1 (Name) : Begriff 2 (Name) : Begriff 3 (Adresse) : Begriff 4 (Adresse) : Kundennummer";
-const char* const kEntryHeadingRow = "Sanktionsliste Nummer in der Liste Name laut Liste Gefundene Begriffe";
+const char* const kEntryHeadingRow =
+    "Sanktionsliste Nummer in der Liste Name laut Liste Gefundene Begriffe Status";
 const char* const kNoHitDetails = "Keiner der geprüften Datensätze wurde in einer Liste gefunden.";
 const char* const kDetailsNotRead = "Die Trefferdetails konnten nicht gelesen werden.";
 
@@ -127,7 +128,8 @@ ListSearchRecordDetails Record(const std::string& id, const std::string& name,
     for (int i = 1; i <= count; ++i)
       record.entries.push_back({list, list + "." + std::to_string(i),
                                 Win1252("Bänk Mélli ") + list + " " + std::to_string(i),
-                                i % 2 == 0 ? "Name: 1" : "Name: 1+2, Adresse: 3"});
+                                i % 2 == 0 ? "Name: 1" : "Name: 1+2, Adresse: 3",
+                                Win1252(i % 2 == 0 ? "geprüft (kein Treffer)" : "offen")});
   }
   return record;
 }
@@ -139,7 +141,8 @@ std::string RecordLine(const ListSearchRecordDetails& record) {
   return Squeezed(text::TrimBlanks(line + record.id));
 }
 std::string EntryLine(const ListSearchMatchedEntry& entry) {
-  return Squeezed(entry.list + " " + entry.number + " " + text::Cp1252ToUtf8(entry.name) + " " + entry.match);
+  return Squeezed(entry.list + " " + entry.number + " " + text::Cp1252ToUtf8(entry.name) + " " + entry.match +
+                  " " + text::Cp1252ToUtf8(entry.state));
 }
 
 std::vector<std::string> Expected(const std::optional<std::vector<ListSearchResultRow>>& rows) {
@@ -405,8 +408,8 @@ TEST_F(ListSearchReportTest, HitDetailsShowEachRecordsEntriesAtMost25PerList) {
   const auto more = [&](const std::string& after, const char* line) {
     expected.insert(std::find(expected.begin(), expected.end(), after) + 1, line);
   };
-  more("EU EU.25 Bänk Mélli EU 25 Name: 1+2, Adresse: 3", "... und 5 weitere");
-  more("US US.25 Bänk Mélli US 25 Name: 1+2, Adresse: 3", "... und 1 weitere");
+  more("EU EU.25 Bänk Mélli EU 25 Name: 1+2, Adresse: 3 offen", "... und 5 weitere");
+  more("US US.25 Bänk Mélli US 25 Name: 1+2, Adresse: 3 offen", "... und 1 weitere");
 
   // Read page by page: a page of the chapter after its first opens with the row of the record it
   // goes on with, or with the next record.
@@ -478,20 +481,20 @@ TEST_F(ListSearchReportTest, ALongListedNameWrapsInsideItsColumn) {
   const int lastPage = static_cast<int>(Pages(report.path).size());
   const std::vector<testing::PlacedWord> words = testing::PageWords(report.path, lastPage);
 
-  // The name column runs from 72 to 220 mm.
+  // The name column runs from 72 to 188 mm.
   const std::vector<testing::PlacedWord> name = WordsOf(words, record.entries[0].name);
   ASSERT_EQ(name.size(), Split(record.entries[0].name, ' ').size());
   double top = 1e9, bottom = 0;
   for (const testing::PlacedWord& word : name) {
     EXPECT_GE(word.left, 72) << word.text;
-    EXPECT_LE(word.right, 220) << word.text << " crosses into the next column";
+    EXPECT_LE(word.right, 188) << word.text << " crosses into the next column";
     top = std::min(top, word.top);
     bottom = std::max(bottom, word.bottom);
   }
   EXPECT_GT(bottom - top, 4 - 1) << "at least two lines of 4 mm";
   const std::vector<testing::PlacedWord> found = WordsOf(words, "Adresse:");
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_GE(found[0].left, 220);
+  EXPECT_GE(found[0].left, 188);
   EXPECT_NEAR(found[0].top, top, 0.5);
   // The next entry starts below the grown row.
   const std::vector<testing::PlacedWord> next = WordsOf(words, "UN.2");
