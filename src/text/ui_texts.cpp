@@ -365,6 +365,19 @@ constexpr Row kRows[] = {
     {Ui::ReportNoHitDetails, "Keiner der geprüften Datensätze wurde in einer Liste gefunden."},
     {Ui::ReportHitDetailsNotRead, "Die Trefferdetails konnten nicht gelesen werden."},
 
+    // Change report after a list update
+    {Ui::ReportChangesTitle, "Änderungen nach dem Listen-Update"},
+    {Ui::ReportChangesScreened, "Kunden nach dem Listen-Update erneut geprüft. Listenstand:"},
+    {Ui::ReportChangesNew, "Neue offene Treffer"},
+    {Ui::ReportChangesReopened, "Wiedereröffnete Treffer (Eintrag geändert)"},
+    {Ui::ReportChangesGone, "Weggefallene Treffer"},
+    {Ui::ReportChangesNone, "Keine."},
+    {Ui::ReportChangesList, "Liste"},
+    {Ui::ReportChangesNumber, "Nummer"},
+    {Ui::ReportChangesNothing, "Keine Änderungen:"},
+    {Ui::ReportChangesNothingAfter,
+     "Kunden nach dem Listen-Update erneut geprüft, keine neuen, weggefallenen oder wiedereröffneten Treffer."},
+
     // Database update and information file
     {Ui::ErrorCode354, "Fehler Code (354)"},
     {Ui::MsgUpdateFileNoData, "Die Datenbankinformationsdatei enthält keine Daten"},

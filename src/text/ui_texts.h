@@ -344,6 +344,18 @@ enum class Ui {
   ReportNoHitDetails,
   ReportHitDetailsNotRead,
 
+  // Change report after a list update
+  ReportChangesTitle,
+  ReportChangesScreened,
+  ReportChangesNew,
+  ReportChangesReopened,
+  ReportChangesGone,
+  ReportChangesNone,
+  ReportChangesList,
+  ReportChangesNumber,
+  ReportChangesNothing,
+  ReportChangesNothingAfter,
+
   // Database update and information file
   ErrorCode354,
   MsgUpdateFileNoData,
