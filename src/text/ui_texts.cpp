@@ -360,6 +360,13 @@ constexpr Row kRows[] = {
     {Ui::ReportEntryName, "Name laut Liste"},
     {Ui::ReportEntryFound, "Gefundene Begriffe"},
     {Ui::ReportEntryState, "Status"},
+    {Ui::MsgKeptMatchesNotSaved,
+     "Die Treffer der behaltenen Stammdaten konnten nicht gespeichert werden; die nächste erneute Prüfung "
+     "vergleicht darum mit einem älteren Stand:"},
+    {Ui::MsgChangesAfterUpdate, "Änderungen nach dem Listen-Update:"},
+    {Ui::ChangesNewOpen, "neue offene"},
+    {Ui::ChangesReopened, "wiedereröffnete"},
+    {Ui::ChangesGone, "weggefallene Treffer"},
     {Ui::ReportMoreEntries, "... und"},
     {Ui::ReportMoreEntriesAfter, "weitere"},
     {Ui::ReportNoHitDetails, "Keiner der geprüften Datensätze wurde in einer Liste gefunden."},
