@@ -130,11 +130,13 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
   std::map<std::string, int> uses;
   for (Ui id : AllEntries()) ++uses[Cp1252ToUtf8(UiText(id))];
   std::set<std::string> repeated;
-  // "Status" heads the state column of three tables: the matched entries, the decisions, the report.
+  // "Liste", "Nummer" and "Status" head columns of three tables each: the matched entries, the decisions
+  // and one report ("Status" the list-search report's, whose heading the change report shares).
+  const std::set<std::string> threeTables = {"Liste", "Nummer", "Status"};
   for (const auto& [text, count] : uses) {
     if (count > 1) {
       repeated.insert(text);
-      EXPECT_EQ(count, text == "Status" ? 3 : 2) << text;
+      EXPECT_EQ(count, threeTables.contains(text) ? 3 : 2) << text;
     }
   }
   const std::set<std::string> expected = {"EU",
