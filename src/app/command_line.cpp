@@ -108,6 +108,8 @@ void EvaluateCommandLine(ProgramShell& shell) {
     context.runMode = RunMode::DatabaseUpdate;
   } else if (Is(first, {"/h", "/H", "/?", "/help", "/Help"})) {
     context.dialogs.MessageBox("Information", HelpText(), platform::kIconInformation);
+  } else if (Is(first, {"/verify", "/VERIFY", "/Verify"})) {
+    context.runMode = RunMode::VerifyLog;
   } else if (IsTimeSwitch(first)) {
     context.runMode = RunMode::ScheduledListSearch;
     shell.StartListBatchLog();
@@ -143,10 +145,11 @@ std::string HelpText() {
       "/b  = Startet im Batchmodus für Listensuche (erfordert weiteren Übergabeparameter mit csv Datei)",
       "/s  = Startet im Batchmodus für Einzelsuche (erfordert weiteren Übergabeparameter mit csv Datei)",
       "/ic = Prüft Installation und erzeugt eine Kontrolldatei",
+      "/verify = Prüft das Prüfprotokoll und die Suchhistorie auf nachträgliche Änderungen",
       "/?;/help = zeigt diese Information an",
   };
   std::string help;
-  for (const char* line : lines) help += text::Win1252(line) + (line == lines[5] ? "\r" : "\r\r");
+  for (const char* line : lines) help += text::Win1252(line) + (line == std::end(lines)[-1] ? "\r" : "\r\r");
   // What a scheduler reads from an unattended run.
   const char* exitCodes[] = {
       "Exit Codes:",
@@ -158,6 +161,7 @@ std::string HelpText() {
       "5 = Installationsfehler (Einstellungsbibliothek oder Datenverzeichnis)",
       "6 = keine Anzeige für das Programmfenster",
       "7 = das Programmfenster ist für diesen Benutzer schon geöffnet",
+      "8 = Prüfprotokoll verändert oder nicht lesbar (/verify)",
   };
   help += "\r";
   for (const char* line : exitCodes) help += text::Win1252(line) + "\r";

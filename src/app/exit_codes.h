@@ -13,6 +13,7 @@ enum ExitCode : int {
   kExitInstallation = 5,     // the settings library or the data directory cannot be used
   kExitNoDisplay = 6,        // an interactive start without a display to show the window on
   kExitAlreadyOpen = 7,      // an interactive start while the same user's window is open
+  kExitChainBroken = 8,      // "/verify": the review log was changed afterwards or cannot be read
 };
 
 }  // namespace vmk::app

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct ProgramShell {
   std::function<void()> endProgram;
   // A line for the person who started the program, for what this build cannot show in a window.
   std::function<void(const std::string& text1252)> notice;
+  // Where a run that answers on standard output ("/verify") writes its answer, in UTF-8.
+  std::ostream* standardOutput = &std::cout;
 
   // The window, where the run mode and the display allow one: built at step 7 over the window model.
   std::function<void()> buildWindow;

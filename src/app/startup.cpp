@@ -11,6 +11,7 @@
 #include "app/error_report.h"
 #include "app/exit_codes.h"
 #include "app/list_search_run.h"
+#include "app/log_check_run.h"
 #include "app/mail_binding.h"
 #include "app/master_import_run.h"
 #include "app/single_search_run.h"
@@ -85,6 +86,8 @@ class Startup {
     PlaceRunFiles();
     EmptyParameterFile();
     EvaluateCommandLine(shell_);
+    // The log's check reads two files and ends: no settings, no lists, no update, no window.
+    if (context_.runMode == RunMode::VerifyLog) RunLogCheck(shell_);
     RefuseSecondWindow();
     StartRegistry();
     LoadDisplaySelection(context_);
@@ -459,6 +462,7 @@ class Startup {
         StartScheduledListSearch();
       case RunMode::Interactive:
       case RunMode::DatabaseUpdate:
+      case RunMode::VerifyLog:  // has ended right after the command line
         return;
     }
   }

@@ -9,9 +9,11 @@ enum class RunMode {
   SingleSearchBatch,
   ImportBatch,
   ListBatch,
-  ScheduledListSearch
+  ScheduledListSearch,
+  VerifyLog  // "/verify": the check of the review log, answered on standard output
 };
 
+// The modes that never wait for an answer: all but the interactive start and the database update.
 inline bool IsUnattended(RunMode mode) {
   return mode != RunMode::Interactive && mode != RunMode::DatabaseUpdate;
 }

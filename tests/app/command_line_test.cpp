@@ -52,11 +52,13 @@ TEST(UpdateCountdown, HoursAndTwoDigitMinutesUntilTheNextStartWouldUpdate) {
 TEST(CommandLineTexts, HelpAndInstallationCheck) {
   const std::string help = text::Cp1252ToUtf8(HelpText());
   EXPECT_TRUE(help.starts_with("Programm Übergabeparameter\r\r/l  = Startet im Logmodus.\r\r"));
-  EXPECT_NE(help.find("\r\r/?;/help = zeigt diese Information an\r\rExit Codes:\r0 = Auftrag erledigt\r"),
-            std::string::npos);
+  EXPECT_NE(
+      help.find("\r\r/verify = Prüft das Prüfprotokoll und die Suchhistorie auf nachträgliche Änderungen"
+                "\r\r/?;/help = zeigt diese Information an\r\rExit Codes:\r0 = Auftrag erledigt\r"),
+      std::string::npos);
   EXPECT_TRUE(help.ends_with(
       "\r6 = keine Anzeige für das Programmfenster\r7 = das Programmfenster ist für diesen Benutzer schon "
-      "geöffnet\r"));
+      "geöffnet\r8 = Prüfprotokoll verändert oder nicht lesbar (/verify)\r"));
   EXPECT_EQ(RemoveQuotes("\"C:\\Liste \"a\".csv\""), "C:\\Liste a.csv");
   EXPECT_EQ(text::Cp1252ToUtf8(InstallationCheckText("support@veldmark.example")),
             "Der Installationscheck wurde beendet.\rBitte senden Sie die erzeugte Kontrolldatei\r"

@@ -304,7 +304,9 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "[Information] Programm Übergabeparameter |  | /l  = Startet im Logmodus. |  | /b  = Startet im "
       "Batchmodus für Listensuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /s  = Startet im "
       "Batchmodus für Einzelsuche (erfordert weiteren Übergabeparameter mit csv Datei) |  | /ic = Prüft "
-      "Installation und erzeugt eine Kontrolldatei |  | /?;/help = zeigt diese Information an |  | Exit "
+      "Installation und erzeugt eine Kontrolldatei |  | /verify = Prüft das Prüfprotokoll und die "
+      "Suchhistorie "
+      "auf nachträgliche Änderungen |  | /?;/help = zeigt diese Information an |  | Exit "
       "Codes: | "
       "0 = Auftrag erledigt | 1 = Suchbegriffe abgelehnt (/s) | 2 = Datenbank nicht verfügbar oder Liste "
       "nicht "
@@ -313,7 +315,7 @@ TEST_F(CommandLine, HelpShowsTheSwitchesThenStartsInteractively) {
       "keine "
       "Stammdaten zu prüfen (/e, /b, /TIME) | 5 = Installationsfehler (Einstellungsbibliothek oder "
       "Datenverzeichnis) | 6 = keine Anzeige für das Programmfenster | 7 = das Programmfenster ist für "
-      "diesen Benutzer schon geöffnet | \n";
+      "diesen Benutzer schon geöffnet | 8 = Prüfprotokoll verändert oder nicht lesbar (/verify) | \n";
   EXPECT_EQ(Interactive({"/help"}).err, help + kNoWindowNotice);
 }
 
