@@ -5,6 +5,7 @@
 
 #include "app/mail_binding.h"
 #include "app/single_search_run.h"
+#include "log/messages.h"
 #include "platform/path_text.h"
 #include "text/cp1252.h"
 #include "text/date_mask.h"
@@ -69,6 +70,92 @@ std::string DottedAddress(const std::string& field) {
   return address;
 }
 
+lists::ReviewStore ReviewStoreOf(const AppContext& context) {
+  return lists::ReviewStore(context.workingDirectory / lists::kReviewFile);
+}
+
+// Who decides or withdraws: the firm of the personalisation and the user logged in.
+lists::Reviewer CurrentReviewer(const AppContext& context) {
+  return {context.model.Personalisation()[0], lists::LoginName()};
+}
+
+// Whom a decision is about, for the officer's eyes: the customer number, or without one the terms given.
+std::string CustomerText(const lists::Customer& customer) {
+  if (!customer.id.empty()) return customer.id;
+  std::string text;
+  for (const std::string& term : customer.terms) {
+    if (term.empty()) continue;
+    text += (text.empty() ? "" : " / ") + term;
+  }
+  return text;
+}
+
+std::string UserText(const lists::Reviewer& reviewer) {
+  if (reviewer.login.empty()) return reviewer.name;
+  if (reviewer.name.empty()) return reviewer.login;
+  return reviewer.name + " (" + reviewer.login + ")";
+}
+
+// A reason of several lines in one table cell.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return line;
+}
+
+// The reason without the blanks and line breaks around it; "" when it holds nothing else.
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlank = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+// "Kunde: ...", "Eintrag: <Liste> <Nummer> <Name>" and "Entscheidung: ...", one line each.
+std::string DecisionLines(const std::string& customer, const std::string& list, const std::string& number,
+                          const std::string& name, const std::string& verdict) {
+  return UiText(Ui::ReasonCustomerLabel) + " " + customer + "\r" + UiText(Ui::ReasonEntryLabel) + " " + list +
+         " " + number + " " + name + "\r" + UiText(Ui::ReasonVerdictLabel) + " " + verdict;
+}
+
+ReviewedHitRow ReviewedRowOf(const lists::Decision& decision) {
+  const lists::ReviewState state =
+      decision.reopened ? lists::ReviewState::Changed : lists::ReviewState::Reviewed;
+  ReviewedHitRow row;
+  row.customer = decision.customer;
+  row.list = decision.list;
+  row.number = decision.number;
+  row.cells = {CustomerText(decision.customer),
+               screening::Schema(decision.list).name,
+               decision.number,
+               decision.name,
+               lists::VerdictText(decision.verdict),
+               OneLine(decision.reason),
+               UserText(decision.reviewer),
+               text::FormatDate("%dd.%mm.%yyyy %hh:%ii", text::FromWallSeconds(decision.time)),
+               lists::ReviewStateText(state)};
+  return row;
+}
+
+// How an entry stands, in every result row about the same customer whose record matched it.
+void ShowEntryReview(AppContext& context, const lists::Customer& customer, screening::ListId list,
+                     const std::string& number, lists::ReviewState state, const std::string& verdict) {
+  const std::string key = lists::CustomerKey(customer);
+  const std::string stateText = lists::ReviewStateText(state);
+  const std::size_t rows = context.model.ListResultRowCount();
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::vector<MatchedEntryRow> entries = context.model.ListResultEntries(row);
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+      if (entries[entry].list != list || entries[entry].number != number) continue;
+      if (lists::CustomerKey(context.model.ListResultCustomer(row)) != key) break;
+      context.model.SetListResultEntryReview(row, entry, stateText, verdict);
+    }
+  }
+}
+
 std::string PhoneticOptionCaption(int mode) {
   switch (mode) {
     case 1:
@@ -108,6 +195,9 @@ void SelectWorkPage(AppContext& context, WorkPage page) {
         panels.listSideTab = ListSideTab::ListSearch;
         panels.workPage = WorkPage::ListSearch;
         break;
+      case WorkPage::ReviewedHits:
+        panels.workPage = WorkPage::ReviewedHits;
+        break;
       case WorkPage::SetupNews:
         panels.listSidePanelVisible = false;
         panels.sideTab = SideTab::SetupNews;
@@ -115,6 +205,8 @@ void SelectWorkPage(AppContext& context, WorkPage page) {
         break;
     }
   });
+  // Decisions may have been taken meanwhile by another run or user of the same folder.
+  if (page == WorkPage::ReviewedHits) RefreshReviewedHits(context);
 }
 
 void SelectListSideTab(AppContext& context, ListSideTab tab) {
@@ -179,6 +271,75 @@ void SelectListResultRow(AppContext& context, std::size_t row) {
   const std::vector<ListResultRow> rows = context.model.ListResultRowsFrom(row);
   if (rows.empty()) return;
   context.model.SetSearchFields({rows[0][0], rows[0][1], rows[0][2], rows[0][3]});
+}
+
+void DecideOnMatchedEntry(AppContext& context, std::size_t row, std::size_t entry, lists::Verdict verdict) {
+  const std::vector<MatchedEntryRow> entries = context.model.ListResultEntries(row);
+  if (entry >= entries.size()) return;
+  const MatchedEntryRow& matched = entries[entry];
+  const lists::Customer customer = context.model.ListResultCustomer(row);
+  const std::string prompt = DecisionLines(CustomerText(customer), screening::Schema(matched.list).name,
+                                           matched.number, matched.name, lists::VerdictText(verdict)) +
+                             "\r\r" + UiText(Ui::MsgEnterReason);
+  const std::optional<std::string> answer = context.dialogs.AskText(UiText(Ui::TitleDecisionReason), prompt);
+  const std::string reason = answer ? Trimmed(*answer) : "";
+  if (reason.empty()) return;
+
+  lists::Decision decision;
+  decision.customer = customer;
+  decision.list = matched.list;
+  decision.number = matched.number;
+  decision.name = matched.name;
+  decision.fingerprint = matched.fingerprint;
+  decision.verdict = verdict;
+  decision.reason = reason;
+  decision.reviewer = CurrentReviewer(context);
+  decision.time = text::WallSeconds(context.clock.Now());
+  const lists::ReviewStore store = ReviewStoreOf(context);
+  if (!store.Decide(decision)) {
+    log::ShowMessage(context.dialogs,
+                     UiText(Ui::MsgDecisionNotStored) + "\r" + platform::PathForDisplay(store.File()), "-1",
+                     "MF1760", "16");
+    return;
+  }
+  ShowEntryReview(context, customer, matched.list, matched.number, lists::ReviewState::Reviewed,
+                  lists::VerdictText(verdict));
+  RefreshReviewedHits(context);
+}
+
+void SearchReviewedHits(AppContext& context, const std::string& search) {
+  std::vector<ReviewedHitRow> rows;
+  for (const lists::Decision& decision : ReviewStoreOf(context).Decisions(search))
+    rows.push_back(ReviewedRowOf(decision));
+  context.model.EditReviewedHits([&](ReviewedHitsState& page) {
+    page.search = search;
+    page.rows = std::move(rows);
+  });
+}
+
+void RefreshReviewedHits(AppContext& context) {
+  SearchReviewedHits(context, context.model.ReviewedHits().search);
+}
+
+void WithdrawReviewedHit(AppContext& context, std::size_t row) {
+  const ReviewedHitsState page = context.model.ReviewedHits();
+  if (row >= page.rows.size()) return;
+  const ReviewedHitRow& hit = page.rows[row];
+  const auto& cells = hit.cells;
+  const std::string question = UiText(Ui::MsgWithdrawDecision) + "\r\r" +
+                               DecisionLines(cells[0], cells[1], cells[2], cells[3], cells[4]) + "\r\r" +
+                               UiText(Ui::MsgWithdrawnEntryOpen);
+  if (!context.dialogs.AskYesNo(UiText(Ui::TitleWithdrawDecision), question, false)) return;
+  const lists::ReviewStore store = ReviewStoreOf(context);
+  if (store.Withdraw(hit.customer, hit.list, hit.number, CurrentReviewer(context),
+                     text::WallSeconds(context.clock.Now()))) {
+    ShowEntryReview(context, hit.customer, hit.list, hit.number, lists::ReviewState::Open, "");
+  } else {
+    log::ShowMessage(context.dialogs,
+                     UiText(Ui::MsgDecisionNotWithdrawn) + "\r" + platform::PathForDisplay(store.File()),
+                     "-1", "MF1761", "16");
+  }
+  RefreshReviewedHits(context);
 }
 
 void OpenHelpFile(AppContext& context) {

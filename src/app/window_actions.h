@@ -8,6 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/main_window_model.h"
+#include "lists/review_store.h"
 
 namespace vmk::app {
 
@@ -32,6 +33,19 @@ void OpenReportFromSaveFolder(AppContext& context);
 
 // The four search fields take the names and addresses of the selected list-search row.
 void SelectListResultRow(AppContext& context, std::size_t row);
+
+// "Kein Treffer" / "Treffer bestätigt" on a matched entry of a list-search result row: asks for the
+// reason (required), records the decision in the review store beside the history in the name of the
+// personalisation's firm and the login, and shows the entry as checked. A cancelled or blank reason
+// records nothing; a store that cannot take the decision is said in a box.
+void DecideOnMatchedEntry(AppContext& context, std::size_t row, std::size_t entry, lists::Verdict verdict);
+// The page "Geprüfte Treffer": its decisions in force read again, with a new search text or the one
+// it has.
+void SearchReviewedHits(AppContext& context, const std::string& search);
+void RefreshReviewedHits(AppContext& context);
+// "Entscheidung widerrufen" on a row of the page: after a Yes, the decision is withdrawn, the entry
+// shows as open again in the list-search result and the page is read again.
+void WithdrawReviewedHit(AppContext& context, std::size_t row);
 
 // The external programs beside the main program, started without waiting.
 void OpenHelpFile(AppContext& context);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <algorithm>
 
 #include "app/window_actions.h"
 #include "gui/qt_text.h"
@@ -14,13 +15,16 @@ namespace {
 using text::Ui;
 
 constexpr int kColumnWidths[] = {100, 100, 100, 100, 40, 40, 40, 40, 80};
-// Liste, Nummer, Name; "Gefunden" takes the rest of the width.
-constexpr int kDetailColumnWidths[] = {50, 90, 300};
+// Liste, Nummer, Name, Gefunden, Status; "Entscheidung" takes the rest of the width.
+constexpr int kDetailColumnWidths[] = {40, 80, 170, 140, 55};
 
-// The result list above and the details below share the height the buttons leave free.
+// The result list above and the details below share the height the buttons leave free; the decision
+// buttons stand beside the details.
 constexpr QRect kResultTable(5, 5, 735, 165);
 constexpr QRect kDetailsCaption(5, 172, 735, 18);
-constexpr QRect kDetailsTable(5, 190, 735, 115);
+constexpr QRect kDetailsTable(5, 190, 600, 115);
+constexpr QRect kNoHitButton(610, 190, 130, 26);
+constexpr QRect kConfirmHitButton(610, 220, 130, 26);
 
 // Both tables: whole rows, one at a time, read only, 18 pixels a row.
 void SetUpTable(QTableView* table) {
@@ -78,19 +82,30 @@ QVariant ListResultModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 MatchedEntryModel::MatchedEntryModel(QObject* parent) : QAbstractTableModel(parent) {
-  for (Ui header :
-       {Ui::ColumnMatchedList, Ui::ColumnMatchedNumber, Ui::ColumnMatchedName, Ui::ColumnMatchedFound}) {
+  for (Ui header : {Ui::ColumnMatchedList, Ui::ColumnMatchedNumber, Ui::ColumnMatchedName,
+                    Ui::ColumnMatchedFound, Ui::ColumnMatchedState, Ui::ColumnMatchedVerdict}) {
     headers_ << Caption(header);
   }
 }
 
 void MatchedEntryModel::Show(const std::vector<app::MatchedEntryRow>& entries) {
-  beginResetModel();
-  rows_.clear();
+  std::vector<std::array<QString, 6>> rows;
   for (const app::MatchedEntryRow& entry : entries) {
-    rows_.push_back({Qt1252(screening::Schema(entry.list).name), Qt1252(entry.number), Qt1252(entry.name),
-                     Qt1252(entry.match)});
+    rows.push_back({Qt1252(screening::Schema(entry.list).name), Qt1252(entry.number), Qt1252(entry.name),
+                    Qt1252(entry.match), Qt1252(entry.state), Qt1252(entry.verdict)});
   }
+  const auto sameEntry = [](const std::array<QString, 6>& a, const std::array<QString, 6>& b) {
+    return a[0] == b[0] && a[1] == b[1];
+  };
+  if (rows == rows_) return;
+  if (!rows.empty() && rows.size() == rows_.size() &&
+      std::equal(rows.begin(), rows.end(), rows_.begin(), sameEntry)) {
+    rows_ = std::move(rows);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return;
+  }
+  beginResetModel();
+  rows_ = std::move(rows);
   endResetModel();
 }
 
@@ -99,7 +114,7 @@ int MatchedEntryModel::rowCount(const QModelIndex& parent) const {
 }
 
 int MatchedEntryModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 4;
+  return parent.isValid() ? 0 : 6;
 }
 
 // Names and match texts can be longer than their column: the tooltip shows them whole.
@@ -135,8 +150,18 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   detailsTable_->setModel(details_);
   detailsTable_->setGeometry(kDetailsTable);
   SetUpTable(detailsTable_);
-  for (int i = 0; i < 3; ++i) detailsTable_->setColumnWidth(i, kDetailColumnWidths[i]);
+  for (int i = 0; i < 5; ++i) detailsTable_->setColumnWidth(i, kDetailColumnWidths[i]);
   detailsTable_->horizontalHeader()->setStretchLastSection(true);
+  connect(detailsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RenderDecisionButtons(); });
+  connect(details_, &QAbstractItemModel::modelReset, this, [this] { RenderDecisionButtons(); });
+  noHit_ = new QPushButton(Caption(Ui::ButtonNoHit), this);
+  noHit_->setGeometry(kNoHitButton);
+  confirmHit_ = new QPushButton(Caption(Ui::ButtonConfirmHit), this);
+  confirmHit_->setGeometry(kConfirmHitButton);
+  connect(noHit_, &QPushButton::clicked, this, [this] { Decide(lists::Verdict::NoHit); });
+  connect(confirmHit_, &QPushButton::clicked, this, [this] { Decide(lists::Verdict::ConfirmedHit); });
+  RenderDecisionButtons();
 
   load_ = new QPushButton(Caption(Ui::ButtonLoadListFile), this);
   load_->setGeometry(5, 310, 125, 26);
@@ -177,14 +202,28 @@ void ListSearchPage::RenderRows() {
   RenderDetails();
 }
 
-// Rows added during a run leave the chosen row and its details as they are.
+// Rows added during a run leave the chosen row and its details as they are; a decision taken on one of
+// its entries shows in its cells.
 void ListSearchPage::RenderDetails() {
   const QModelIndex current = table_->selectionModel()->currentIndex();
   const int row = current.isValid() ? current.row() : -1;
-  if (row == detailsRow_) return;
+  if (row != detailsRow_) details_->Show({});
   detailsRow_ = row;
   details_->Show(row >= 0 ? context_.model.ListResultEntries(static_cast<std::size_t>(row))
                           : std::vector<app::MatchedEntryRow>{});
+}
+
+void ListSearchPage::RenderDecisionButtons() {
+  const bool chosen = detailsTable_->selectionModel()->hasSelection();
+  noHit_->setEnabled(chosen);
+  confirmHit_->setEnabled(chosen);
+}
+
+void ListSearchPage::Decide(lists::Verdict verdict) {
+  const QModelIndexList chosen = detailsTable_->selectionModel()->selectedRows();
+  if (detailsRow_ < 0 || chosen.isEmpty()) return;
+  app::DecideOnMatchedEntry(context_, static_cast<std::size_t>(detailsRow_),
+                            static_cast<std::size_t>(chosen.first().row()), verdict);
 }
 
 void ListSearchPage::RenderPage() {

@@ -32,12 +32,14 @@ class ListResultModel : public QAbstractTableModel {
   QStringList headers_;
 };
 
-// The entries the record of the chosen result row matched: Liste, Nummer, Name, Gefunden.
+// The entries the record of the chosen result row matched: Liste, Nummer, Name, Gefunden, Status,
+// Entscheidung.
 class MatchedEntryModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit MatchedEntryModel(QObject* parent);
-  // Replaces what is shown; an empty list empties the table.
+  // Replaces what is shown; an empty list empties the table. The same entries with a new state or
+  // decision only change their cells, so the chosen entry stays chosen.
   void Show(const std::vector<app::MatchedEntryRow>& entries);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +48,7 @@ class MatchedEntryModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  std::vector<std::array<QString, 4>> rows_;
+  std::vector<std::array<QString, 6>> rows_;
   QStringList headers_;
 };
 
@@ -63,6 +65,8 @@ class ListSearchPage : public QWidget {
   QTableView* Table() const { return table_; }
   QTableView* DetailsTable() const { return detailsTable_; }
   QLabel* DetailsCaption() const { return detailsCaption_; }
+  QPushButton* NoHitButton() const { return noHit_; }
+  QPushButton* ConfirmHitButton() const { return confirmHit_; }
   QPushButton* LoadButton() const { return load_; }
   QPushButton* StartButton() const { return start_; }
   QPushButton* StopButton() const { return stop_; }
@@ -81,6 +85,9 @@ class ListSearchPage : public QWidget {
  private:
   // Shows the entries of the table's current row, or none when no row is current.
   void RenderDetails();
+  // The two decision buttons work on the chosen matched entry and wait for one.
+  void RenderDecisionButtons();
+  void Decide(lists::Verdict verdict);
 
   app::AppContext& context_;
   ListResultModel* rows_;
@@ -89,6 +96,7 @@ class ListSearchPage : public QWidget {
   QLabel* detailsCaption_;
   QTableView* detailsTable_;
   int detailsRow_ = -1;  // the result row whose entries the details show
+  QPushButton *noHit_, *confirmHit_;
   QPushButton *load_, *start_, *stop_, *pdfFolder_;
   QCheckBox *onlyHits_, *ignoreAddresses_;
   QLabel *listFile_, *processed_, *status_;

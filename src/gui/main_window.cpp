@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "app/master_import_run.h"
@@ -26,6 +28,15 @@ using text::Ui;
 
 constexpr unsigned Bit(ModelChange change) {
   return 1u << static_cast<unsigned>(change);
+}
+
+// The work pages in the order of their tabs.
+constexpr app::WorkPage kWorkPages[] = {app::WorkPage::SingleSearch, app::WorkPage::ListSearch,
+                                        app::WorkPage::ReviewedHits, app::WorkPage::SetupNews};
+
+int WorkTabOf(app::WorkPage page) {
+  return static_cast<int>(std::find(std::begin(kWorkPages), std::end(kWorkPages), page) -
+                          std::begin(kWorkPages));
 }
 
 QLabel* StatusField(QStatusBar* bar, int width) {
@@ -152,14 +163,18 @@ void MainWindow::BuildWorkPanel() {
   work_->setGeometry(260, 40, 750, 470);
   single_ = new SingleSearchPage(context_, work_);
   listSearch_ = new ListSearchPage(context_, work_);
+  reviewed_ = new ReviewedHitsPage(context_, work_);
   setup_ = new SetupPages(
       context_, options_.updateServer,
       [this] { ShowWhitelistEditor(this, context_.dataDirectory, context_.dialogs); }, work_);
   work_->addTab(single_, Caption(Ui::PageSingleSearch));
   work_->addTab(listSearch_, Caption(Ui::ListSearch));
+  work_->addTab(reviewed_, Caption(Ui::PageReviewedHits));
   work_->addTab(setup_, Caption(Ui::TabSetupNews));
-  connect(work_, &QTabWidget::currentChanged, this,
-          [this](int page) { app::SelectWorkPage(context_, static_cast<app::WorkPage>(page)); });
+  connect(work_, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab >= 0 && tab < static_cast<int>(std::size(kWorkPages)))
+      app::SelectWorkPage(context_, kWorkPages[tab]);
+  });
   connect(single_, &SingleSearchPage::StartRequested, this, &MainWindow::RunSingleSearchFromButton);
   connect(listSearch_, &ListSearchPage::LoadRequested, this, &MainWindow::LoadListFile);
   connect(listSearch_, &ListSearchPage::StartRequested, this, &MainWindow::StartListSearchFromButton);
@@ -207,6 +222,7 @@ void MainWindow::Render(unsigned changes) {
   if (due(ModelChange::Switches)) setup_->RenderSwitches();
   if (due(ModelChange::ListSearchPage)) listSearch_->RenderPage();
   if (due(ModelChange::ListResultRows)) listSearch_->RenderRows();
+  if (due(ModelChange::ReviewedHits)) reviewed_->Render();
   if (due(ModelChange::ImportWindow)) import_->Render(context_.model.ImportWindow());
   if (due(ModelChange::Panels)) RenderPanels();
 }
@@ -243,7 +259,7 @@ void MainWindow::RenderPanels() {
   listSide_->setVisible(panels.listSidePanelVisible);
   side_->setCurrentIndex(static_cast<int>(panels.sideTab));
   listSide_->setCurrentIndex(static_cast<int>(panels.listSideTab));
-  work_->setCurrentIndex(static_cast<int>(panels.workPage));
+  work_->setCurrentIndex(WorkTabOf(panels.workPage));
   single_->RenderPanels(panels);
   setup_->RenderPanels(panels);
 }

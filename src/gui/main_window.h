@@ -20,6 +20,7 @@
 #include "gui/import_window.h"
 #include "gui/list_search_page.h"
 #include "gui/list_tab.h"
+#include "gui/reviewed_hits_page.h"
 #include "gui/setup_pages.h"
 #include "gui/single_search_page.h"
 
@@ -48,6 +49,7 @@ class MainWindow : public QMainWindow {
   ListTab* ListTabOf(std::size_t list) const { return listTabs_[list]; }
   SingleSearchPage* SingleSearch() const { return single_; }
   ListSearchPage* ListSearch() const { return listSearch_; }
+  ReviewedHitsPage* ReviewedHits() const { return reviewed_; }
   SetupPages* Setup() const { return setup_; }
   QLabel* StatusTextField() const { return statusText_; }
   QProgressBar* ProgressField() const { return progress_; }
@@ -88,6 +90,7 @@ class MainWindow : public QMainWindow {
   std::array<ListTab*, 4> listTabs_{};
   SingleSearchPage* single_ = nullptr;
   ListSearchPage* listSearch_ = nullptr;
+  ReviewedHitsPage* reviewed_ = nullptr;
   SetupPages* setup_ = nullptr;
   QLabel *databaseIcon_ = nullptr, *updateIcon_ = nullptr, *statusText_ = nullptr;
   QProgressBar* progress_ = nullptr;

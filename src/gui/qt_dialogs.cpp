@@ -1,12 +1,17 @@
 #include "gui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QThread>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <type_traits>
 
@@ -138,6 +143,39 @@ std::optional<std::string> QtDialogs::ChooseFolder(const std::string& title, con
     std::optional<std::string> folder = FirstChosen(dialog, parent_);
     if (folder && (folder->empty() || folder->back() != '/')) *folder += '/';
     return folder;
+  });
+}
+
+std::optional<std::string> QtDialogs::AskText(const std::string& title, const std::string& prompt) {
+  return OnGuiThread([&]() -> std::optional<std::string> {
+    QDialog dialog(parent_);
+    dialog.setObjectName("textQuestion");
+    dialog.setWindowTitle(Qt1252(title));
+    auto* label = new QLabel(BoxText(prompt), &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* field = new QPlainTextEdit(&dialog);
+    field->setObjectName("answer");
+    field->setTabChangesFocus(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    QObject::connect(field, &QPlainTextEdit::textChanged, ok,
+                     [field, ok] { ok->setEnabled(!field->toPlainText().trimmed().isEmpty()); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    field->setMinimumHeight(90);
+    dialog.setMinimumWidth(460);
+    dialog.adjustSize();
+    field->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString answer = field->toPlainText().trimmed();
+    if (answer.isEmpty()) return std::nullopt;
+    return To1252(answer);
   });
 }
 

@@ -27,6 +27,9 @@ class QtDialogs : public platform::Dialogs {
   std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& defaultName,
                                             const std::string& filter, const std::string& start) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;
+  // A small dialog with the prompt above a text field of several lines; "OK" stays off while the field
+  // holds nothing but blanks.
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt) override;
 
  private:
   QWidget* parent_;

@@ -115,4 +115,8 @@ std::optional<std::string> WindowFront::ChooseFolder(const std::string& title, c
   return Current().ChooseFolder(title, start);
 }
 
+std::optional<std::string> WindowFront::AskText(const std::string& title, const std::string& prompt) {
+  return Current().AskText(title, prompt);
+}
+
 }  // namespace vmk::gui

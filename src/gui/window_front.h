@@ -32,6 +32,7 @@ class WindowFront : public platform::Dialogs {
   std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& defaultName,
                                             const std::string& filter, const std::string& start) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt) override;
 
  private:
   void BuildWindow(app::ProgramShell& shell);

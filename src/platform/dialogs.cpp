@@ -46,6 +46,11 @@ std::optional<std::string> HeadlessDialogs::ChooseFolder(const std::string& titl
   return std::nullopt;
 }
 
+std::optional<std::string> HeadlessDialogs::AskText(const std::string& title, const std::string& prompt) {
+  Emit(OneLine(title, prompt) + " -> Abbrechen");
+  return std::nullopt;
+}
+
 void HeadlessDialogs::Emit(const std::string& line) {
   out_ << text::Cp1252ToUtf8(line) << '\n';
   out_.flush();

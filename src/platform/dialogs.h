@@ -31,6 +31,9 @@ class Dialogs {
                                                     const std::string& filter, const std::string& start) = 0;
   // A folder chooser starting at `start`; the chosen folder ends with "/".
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) = 0;
+  // A text the person must give, such as the reason of a decision: nothing when the person cancels.
+  // The text may hold several lines; title, prompt and answer are Windows-1252.
+  virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt) = 0;
 };
 
 // Writes every box to a stream (UTF-8) and to an optional line sink, and answers every question with its
@@ -46,6 +49,8 @@ class HeadlessDialogs : public Dialogs {
   std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& defaultName,
                                             const std::string& filter, const std::string& start) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;
+  // Nobody can answer: a cancelled question, so nothing is recorded in nobody's name.
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt) override;
 
  private:
   void Emit(const std::string& line);

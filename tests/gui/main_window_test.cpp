@@ -18,9 +18,11 @@
 
 #include "app/display_selection.h"
 #include "lists/master_store.h"
+#include "lists/review_store.h"
 #include "lists/search_history.h"
 #include "platform/folders.h"
 #include "support/test_support.h"
+#include "text/date_mask.h"
 
 namespace vmk::gui {
 namespace {
@@ -159,7 +161,7 @@ TEST_F(MainWindowTest, BuiltWithItsFrameCaptionsAndStartPanels) {
   EXPECT_EQ(window_->SingleSearch()->Table(1)->model()->columnCount(), 21);
   EXPECT_EQ(Utf8(window_->ListTabOf(0)->DateLabel()->text()), "Datenbank vom   : 28.01.2026");
   const auto versions = window_->findChildren<QLabel*>("versionLabel");
-  ASSERT_EQ(versions.size(), 3);
+  ASSERT_EQ(versions.size(), 4);
   EXPECT_EQ(Utf8(versions[0]->text()), "Programmversion:  2.65.2129");
 }
 
@@ -198,9 +200,10 @@ TEST_F(MainWindowTest, PanelsFollowEachOtherAsThePersonSwitches) {
       {"side UN", [&] { side->setCurrentIndex(1); }, 1, 0, false, 1},
       {"work Listensuche", [&] { work->setCurrentIndex(1); }, 1, 1, true, 1},
       {"list side Setup / News", [&] { listSide->setCurrentIndex(1); }, 3, 1, false, 1},
-      {"side Setup / News", [&] { side->setCurrentIndex(4); }, 4, 2, false, -1},
+      {"side Setup / News", [&] { side->setCurrentIndex(4); }, 4, 3, false, -1},
       {"work Einzelsuche", [&] { work->setCurrentIndex(0); }, 0, 0, false, 0},
-      {"work Setup / News", [&] { work->setCurrentIndex(2); }, 4, 2, false, 0},
+      {"work Geprüfte Treffer", [&] { work->setCurrentIndex(2); }, 0, 2, false, 0},
+      {"work Setup / News", [&] { work->setCurrentIndex(3); }, 4, 3, false, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -440,7 +443,8 @@ TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
   std::vector<std::string> headers;
   for (int column = 0; column < details->model()->columnCount(); ++column)
     headers.push_back(Utf8(details->model()->headerData(column, Qt::Horizontal).toString()));
-  EXPECT_EQ(headers, (std::vector<std::string>{"Liste", "Nummer", "Name", "Gefunden"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"Liste", "Nummer", "Name", "Gefunden", "Status", "Entscheidung"}));
   // Both tables sit between the top of the page and its buttons, the list above the details.
   EXPECT_LE(page->Table()->geometry().bottom(), page->DetailsCaption()->geometry().top());
   EXPECT_LE(page->DetailsCaption()->geometry().bottom(), details->geometry().top());
@@ -457,12 +461,12 @@ TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
 
   page->Table()->selectRow(1);
   Serve();
-  EXPECT_EQ(Cells(details), (Rows{{"UK", "RUS0042", "Jürgen Weiß", "Name: 1"},
-                                  {"US", "36512", "WEISS, Jürgen Bärmann", "Name: 1+2"}}));
+  EXPECT_EQ(Cells(details), (Rows{{"UK", "RUS0042", "Jürgen Weiß", "Name: 1", "", ""},
+                                  {"US", "36512", "WEISS, Jürgen Bärmann", "Name: 1+2", "", ""}}));
 
   page->Table()->selectRow(0);
   Serve();
-  const Rows first{{"EU", "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3"}};
+  const Rows first{{"EU", "EU.27.28", "Viktor Dragunov", "Name: 1, Adresse: 3", "", ""}};
   EXPECT_EQ(Cells(details), first);
 
   model_.AddListResultRow({"Muster GmbH", "", "", "", "0", "1", "0", "0", "x"},
@@ -473,6 +477,116 @@ TEST_F(MainWindowTest, ChosenListSearchRowShowsItsMatchedEntriesBelowTheList) {
   model_.ClearListResultRows();
   ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 0; }));
   EXPECT_EQ(Cells(details), Rows{}) << "a new run starts with empty details";
+}
+
+// Both decision buttons wait for a chosen matched entry; the decided entry shows how it stands and stays
+// chosen, while the entries of another row wait to be chosen again.
+TEST_F(MainWindowTest, DecisionButtonsFollowTheChosenEntryAndTheDecisionShowsInItsRow) {
+  ListSearchPage* page = window_->ListSearch();
+  app::MatchedEntryRow eu(ListId::EU, "EU.27.28", "Viktor Dragunov", "Name: 1");
+  app::MatchedEntryRow un(ListId::UN, "QDi.1", "DRAGUNOV", "Name: 1");
+  eu.state = un.state = "offen";
+  model_.AddListResultRow({"Viktor Dragunov", "", "", "", "1", "1", "0", "0", "x"}, {eu, un},
+                          {"K-1001", {"Viktor Dragunov", "", "", ""}});
+  model_.AddListResultRow({"Muster GmbH", "", "", "", "0", "1", "0", "0", "x"}, {un},
+                          {"K-2002", {"Muster GmbH", "", "", ""}});
+  window_->WorkPanel()->tabBar()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 2; }));
+  const auto enabled = [&] {
+    return std::vector<bool>{page->NoHitButton()->isEnabled(), page->ConfirmHitButton()->isEnabled()};
+  };
+  const std::vector<bool> off{false, false}, on{true, true};
+  EXPECT_EQ(Utf8(page->NoHitButton()->text()), "Kein Treffer");
+  EXPECT_EQ(Utf8(page->ConfirmHitButton()->text()), "Treffer bestätigt");
+  EXPECT_EQ(enabled(), off) << "nothing chosen";
+  page->Table()->selectRow(0);
+  Serve();
+  EXPECT_EQ(enabled(), off) << "a result row, but none of its entries";
+  page->DetailsTable()->selectRow(1);
+  Serve();
+  EXPECT_EQ(enabled(), on);
+
+  dialogs_.answerText = "Geburtsdatum weicht ab";
+  page->NoHitButton()->click();
+  Serve();
+  ASSERT_EQ(dialogs_.textQuestions.size(), 1u);
+  const auto cells = Cells(page->DetailsTable());
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0][4], "offen");
+  EXPECT_EQ(cells[1],
+            (std::vector<std::string>{"UN", "QDi.1", "DRAGUNOV", "Name: 1", "geprüft", "kein Treffer"}));
+  EXPECT_EQ(page->DetailsTable()->selectionModel()->selectedRows().value(0).row(), 1) << "still chosen";
+  EXPECT_EQ(enabled(), on);
+  EXPECT_EQ(lists::ReviewStore(work_ / lists::kReviewFile).Decisions().size(), 1u);
+
+  page->Table()->selectRow(1);
+  Serve();
+  EXPECT_EQ(enabled(), off) << "another row: its entries wait to be chosen";
+  EXPECT_EQ(Cells(page->DetailsTable()),
+            (std::vector<std::vector<std::string>>{{"UN", "QDi.1", "DRAGUNOV", "Name: 1", "offen", ""}}))
+      << "the decision was about the other customer";
+}
+
+TEST_F(MainWindowTest, CheckedHitsPageListsTheDecisionsFiltersThemAndWithdrawsTheChosenOne) {
+  const lists::ReviewStore store(work_ / lists::kReviewFile);
+  lists::Decision older;
+  older.customer = {"K-1001", {"Viktor Dragunov", "", "", ""}};
+  older.list = ListId::EU;
+  older.number = "EU.27.28";
+  older.name = "Viktor Dragunov";
+  older.fingerprint = "fp-eu";
+  older.verdict = lists::Verdict::ConfirmedHit;
+  older.reason = "Passnummer stimmt";
+  older.reviewer = {"Muster GmbH", "pruefer"};
+  older.time = text::WallSeconds({2026, 12, 10, 14, 30, 0});
+  lists::Decision newer = older;
+  newer.customer = {"", {text::Win1252("Jürgen Weiß"), "", "Musterweg 1", ""}};
+  newer.list = ListId::UN;
+  newer.number = "QDi.1";
+  newer.name = "DRAGUNOV";
+  newer.verdict = lists::Verdict::NoHit;
+  newer.reason = "Andere Person";
+  newer.time = text::WallSeconds({2026, 12, 11, 8, 0, 0});
+  ASSERT_TRUE(store.Decide(older));
+  ASSERT_TRUE(store.Decide(newer));
+
+  QTabBar* work = window_->WorkPanel()->tabBar();
+  EXPECT_EQ(Utf8(work->tabText(2)), "Geprüfte Treffer");
+  work->setCurrentIndex(2);
+  ReviewedHitsPage* page = window_->ReviewedHits();
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 2; })) << "read as it is shown";
+  std::vector<std::string> headers;
+  for (int column = 0; column < page->Table()->model()->columnCount(); ++column)
+    headers.push_back(Utf8(page->Table()->model()->headerData(column, Qt::Horizontal).toString()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"Kunde", "Liste", "Nummer", "Name", "Entscheidung",
+                                               "Begründung", "Benutzer", "Datum", "Status"}));
+  EXPECT_EQ(Cells(page->Table()),
+            (std::vector<std::vector<std::string>>{
+                {"Jürgen Weiß / Musterweg 1", "UN", "QDi.1", "DRAGUNOV", "kein Treffer", "Andere Person",
+                 "Muster GmbH (pruefer)", "11.12.2026 08:00", "geprüft"},
+                {"K-1001", "EU", "EU.27.28", "Viktor Dragunov", "Treffer bestätigt", "Passnummer stimmt",
+                 "Muster GmbH (pruefer)", "10.12.2026 14:30", "geprüft"}}));
+
+  QTest::keyClicks(page->SearchField(), "k-1001");
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 1; }));
+  EXPECT_EQ(Utf8(page->Table()->model()->index(0, 0).data().toString()), "K-1001");
+  EXPECT_EQ(Utf8(page->SearchField()->text()), "k-1001");
+
+  EXPECT_FALSE(page->WithdrawButton()->isEnabled()) << "no row chosen";
+  page->Table()->selectRow(0);
+  Serve();
+  EXPECT_TRUE(page->WithdrawButton()->isEnabled());
+  dialogs_.answer = true;
+  page->WithdrawButton()->click();
+  ASSERT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 0; }));
+  EXPECT_FALSE(page->WithdrawButton()->isEnabled());
+  EXPECT_EQ(Utf8(page->SearchField()->text()), "k-1001") << "the search stays";
+  const std::vector<lists::Decision> left = store.Decisions();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].number, "QDi.1");
+
+  page->SearchField()->clear();
+  EXPECT_TRUE(WaitUntil([&] { return page->Table()->model()->rowCount() == 1; }));
 }
 
 TEST_F(MainWindowTest, DisplaySelectionSlidesOpenAndAClickRefreshesTheHitReport) {

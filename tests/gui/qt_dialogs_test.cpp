@@ -8,9 +8,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "gui/qt_german.h"
 #include "support/test_support.h"
@@ -158,6 +160,37 @@ TEST(QtDialogs, FolderChooserRefusesAFolderTheSettingsCannotName) {
   EXPECT_EQ(dialogs.ChooseFolder("Batch Pfad", text::Utf8ToCp1252(start.string())), std::nullopt);
   EXPECT_EQ(startFolder, QString::fromStdString(start.string()));
   EXPECT_TRUE(warning.contains("nur Windows-1252")) << warning.toStdString();
+}
+
+// A required text: "OK" stays off while the field holds only blanks; the answer comes back in
+// Windows-1252 without the blanks around it, and a cancel answers nothing.
+TEST(QtDialogs, TextQuestionWaitsForATextAndAnswersInWindows1252) {
+  QtDialogs dialogs(nullptr);
+  QString title, prompt;
+  std::vector<bool> okEnabled;
+  WhenShown<QDialog>([&](QDialog& dialog) {
+    title = dialog.windowTitle();
+    if (auto* label = dialog.findChild<QLabel*>()) prompt = label->text();
+    auto* field = dialog.findChild<QPlainTextEdit*>("answer");
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    okEnabled.push_back(ok->isEnabled());
+    field->setPlainText(" \n\t ");
+    okEnabled.push_back(ok->isEnabled());
+    field->setPlainText(QString::fromUtf8("  Geburtsdatum weicht ab – Müller\n"));
+    okEnabled.push_back(ok->isEnabled());
+    ok->click();
+  });
+  EXPECT_EQ(dialogs.AskText(Win1252("Entscheidung begründen"), "Kunde: K-1\rGrund:"),
+            Win1252("Geburtsdatum weicht ab – Müller"));
+  EXPECT_EQ(title, QString::fromUtf8("Entscheidung begründen"));
+  EXPECT_EQ(prompt, "Kunde: K-1\nGrund:");
+  EXPECT_EQ(okEnabled, (std::vector<bool>{false, false, true}));
+
+  WhenShown<QDialog>([](QDialog& dialog) {
+    dialog.findChild<QPlainTextEdit*>("answer")->setPlainText("Grund");
+    dialog.reject();
+  });
+  EXPECT_EQ(dialogs.AskText("Frage", "Grund:"), std::nullopt);
 }
 
 // The program speaks German, so Qt's own buttons and dialog labels do as well: a question asking for

@@ -185,8 +185,11 @@ TEST(HeadlessDialogs, AnswersWithTheDefaultAndRecordsTheBox) {
   platform::HeadlessDialogs dialogs(out, [&](const std::string& line) { lines.push_back(line); });
   dialogs.MessageBox("Fehler", Win1252("Entpack Fehler\rZeile ä"), platform::kIconStop);
   EXPECT_FALSE(dialogs.AskYesNo("Frage", "Weiter?", false));
-  EXPECT_EQ(out.str(), "[Fehler] Entpack Fehler | Zeile \xC3\xA4\n[Frage] Weiter? -> Nein\n");
-  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(dialogs.AskText("Begr\xFCndung", "Kunde: K-1\rGrund:"), std::nullopt) << "nobody answers";
+  EXPECT_EQ(out.str(),
+            "[Fehler] Entpack Fehler | Zeile \xC3\xA4\n[Frage] Weiter? -> Nein\n"
+            "[Begr\xC3\xBCndung] Kunde: K-1 | Grund: -> Abbrechen\n");
+  ASSERT_EQ(lines.size(), 3u);
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ class RecordingDialogs : public platform::Dialogs {
     choosers.push_back({title, "", "", start});
     return chosenFolder;
   }
+  // The answer to the text question the test set, and what each was asked with (title, prompt).
+  std::optional<std::string> answerText;
+  std::vector<std::array<std::string, 2>> textQuestions;
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt) override {
+    textQuestions.push_back({title, prompt});
+    return answerText;
+  }
 };
 
 class RecordingDesktop : public platform::Desktop {
