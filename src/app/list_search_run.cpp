@@ -11,12 +11,14 @@
 #include "app/master_import_run.h"
 #include "lists/csv_export.h"
 #include "lists/entry_review.h"
+#include "lists/kept_matches.h"
 #include "lists/list_matches.h"
 #include "lists/list_result.h"
 #include "lists/master_store.h"
 #include "lists/search_history.h"
 #include "log/messages.h"
 #include "platform/path_text.h"
+#include "reports/change_report.h"
 #include "reports/list_search_report.h"
 #include "screening/database_unpack.h"
 #include "screening/list_count_engine.h"
@@ -379,6 +381,86 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
                           UiText(Ui::ListSearch), context.clock);
 }
 
+reports::ListChange ChangeOf(reports::ListChange::Kind kind, const lists::KeptMatch& match, bool gone) {
+  reports::ListChange change;
+  change.kind = kind;
+  change.id = match.id;
+  change.terms = match.terms;
+  change.list = screening::Schema(match.list).name;
+  change.number = match.number;
+  change.name = match.name;
+  if (!gone) change.state = match.verdict.empty() ? match.state : match.state + " (" + match.verdict + ")";
+  return change;
+}
+
+// What the new lists changed for the kept customers: entries now to be checked that were not matched
+// before, entries re-opened because their listed data changed, entries no longer matched.
+std::vector<reports::ListChange> ChangesSince(const lists::KeptMatches& before,
+                                              const lists::KeptMatches& now) {
+  using Kind = reports::ListChange::Kind;
+  const std::string open = lists::ReviewStateText(lists::ReviewState::Open);
+  const std::string changed = lists::ReviewStateText(lists::ReviewState::Changed);
+  std::vector<reports::ListChange> newHits, reopened, gone;
+  for (const auto& [key, match] : now) {
+    const auto earlier = before.find(key);
+    if (match.state == changed && (earlier == before.end() || earlier->second.state != changed)) {
+      reopened.push_back(ChangeOf(Kind::Reopened, match, false));
+    } else if (match.state == open && earlier == before.end()) {
+      newHits.push_back(ChangeOf(Kind::NewHit, match, false));
+    }
+  }
+  for (const auto& [key, match] : before) {
+    if (now.count(key) == 0) gone.push_back(ChangeOf(Kind::Gone, match, true));
+  }
+  newHits.insert(newHits.end(), reopened.begin(), reopened.end());
+  newHits.insert(newHits.end(), gone.begin(), gone.end());
+  return newHits;
+}
+
+// "Änderungen nach dem Listen-Update: 2 neue offene, 1 wiedereröffnete, 0 weggefallene Treffer".
+std::string ChangesLine(const std::vector<reports::ListChange>& changes) {
+  using Kind = reports::ListChange::Kind;
+  const auto count = [&](Kind kind) {
+    return std::to_string(std::count_if(changes.begin(), changes.end(),
+                                        [&](const reports::ListChange& c) { return c.kind == kind; }));
+  };
+  return UiText(Ui::MsgChangesAfterUpdate) + " " + count(Kind::NewHit) + " " + UiText(Ui::ChangesNewOpen) +
+         ", " + count(Kind::Reopened) + " " + UiText(Ui::ChangesReopened) + ", " + count(Kind::Gone) + " " +
+         UiText(Ui::ChangesGone);
+}
+
+void WriteChanges(AppContext& context, long long records, const std::vector<reports::ListChange>& changes) {
+  reports::ChangeReportInput input;
+  input.listDateLabels = context.model.ListDateLabels();
+  input.person = context.model.Personalisation();
+  input.saveFolder = SaveFolder(context);
+  input.logoFile = context.LogoFile();
+  input.records = records;
+  input.changes = changes;
+  const reports::WrittenChangeReport written = reports::WriteChangeReport(input, context.clock);
+  if (!written.pdf.saved) OutputNotWritten(context, Ui::MsgReportNotSaved, written.pdf.path, "MF1530");
+  if (!written.csvSaved) OutputNotWritten(context, Ui::MsgCsvNotWritten, written.csv, "MF1531");
+  const std::string line = changes.empty()
+                               ? reports::NoChangesLine(records)
+                               : ChangesLine(changes) + "\r" + platform::PathForDisplay(written.pdf.path);
+  context.runLog.WriteRunLog(line);
+  log::ShowMessage(context.dialogs, line, "1", "D1700", "64");
+}
+
+// Kept records keep what they matched, for the next re-screening to compare with; a re-screening first
+// writes what changed since the run before it.
+void KeepMatches(AppContext& context, screening::SanctionsDatabase& database, ListSearchKind kind,
+                 const lists::KeptMatches& before) {
+  const lists::KeptMatches now = lists::MatchesOfRun(database);
+  if (kind == ListSearchKind::Rescreening) {
+    const long long records = lists::CountMasterRecords(context.storeDirectory).count.value_or(0);
+    WriteChanges(context, records, ChangesSince(before, now));
+  }
+  if (!lists::SaveKeptMatches(context.storeDirectory, now))
+    OutputNotWritten(context, Ui::MsgKeptMatchesNotSaved, context.storeDirectory / lists::kMasterStoreFile,
+                     "MF1532");
+}
+
 // Beside the four hit counts, how many of the entries found still want the officer's eye.
 void TellReviewSummary(AppContext& context, const lists::ReviewCounts& counts) {
   const std::string summary = lists::ReviewSummaryText(counts);
@@ -437,11 +519,11 @@ void ListSearchGate::Reset() {
   abort_ = false;
 }
 
-void ListSearchRunner::Start(AppContext& context) {
+void ListSearchRunner::Start(AppContext& context, ListSearchKind kind) {
   Wait();
   running_ = true;
-  worker_ = std::thread([this, &context] {
-    RunListSearch(context, gate_);
+  worker_ = std::thread([this, &context, kind] {
+    RunListSearch(context, gate_, kind);
     running_ = false;
   });
 }
@@ -468,9 +550,22 @@ bool StartListSearch(AppContext& context, ListSearchRunner& runner) {
   return true;
 }
 
-void RunListSearch(AppContext& context, ListSearchGate& gate) {
+bool StartRescreening(AppContext& context, ListSearchRunner& runner) {
+  const lists::MasterCount counted = lists::CountMasterRecords(context.storeDirectory);
+  if (counted.count.value_or(0) == 0) return false;
+  context.model.ClearListResultRows();
+  context.model.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = true; });
+  runner.Start(context, ListSearchKind::Rescreening);
+  return true;
+}
+
+void RunListSearch(AppContext& context, ListSearchGate& gate, ListSearchKind kind) {
   LockButtons(context);
   const auto hold = HoldMasterStore(context);
+  const bool keep = context.model.ListSearchPage().keepMasterData;
+  const lists::KeptMatches before = kind == ListSearchKind::Rescreening
+                                        ? lists::ReadKeptMatches(context.storeDirectory)
+                                        : lists::KeptMatches{};
   Screened screened = Screened::NoDatabase;
   screening::WorkingCopy copy;
   if (screening::EnsureDatabaseUnpacked(context.dataDirectory, copy, context.runLog, context.dialogs)) {
@@ -484,13 +579,14 @@ void RunListSearch(AppContext& context, ListSearchGate& gate) {
       ShowHits(context, database, csv);
       WriteReport(context, database, reviewCounts);
       TellReviewSummary(context, reviewCounts);
+      if (keep) KeepMatches(context, database, kind, before);
     }
   }
   copy.Delete();
   switch (screened) {
     case Screened::All:
     case Screened::Aborted:
-      lists::EmptyMasterStore(context.storeDirectory);
+      if (!keep) lists::EmptyMasterStore(context.storeDirectory);
       break;
     case Screened::NoDatabase:
       EndNotScreened(context, Ui::MsgListSearchNoDatabase, "MF1520");

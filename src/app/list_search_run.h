@@ -29,11 +29,15 @@ class ListSearchGate {
   std::atomic<bool> abort_{false};
 };
 
+// A list search of the stored records, or the same customers screened again because new lists were
+// installed: that run also writes the change report against the run before it.
+enum class ListSearchKind { Regular, Rescreening };
+
 // The worker thread of one list search at a time.
 class ListSearchRunner {
  public:
   ~ListSearchRunner() { Wait(); }
-  void Start(AppContext& context);
+  void Start(AppContext& context, ListSearchKind kind = ListSearchKind::Regular);
   bool Running() const { return running_; }
   void Wait();
   ListSearchGate& Gate() { return gate_; }
@@ -48,8 +52,12 @@ class ListSearchRunner {
 // that cannot be read is reported (MF1500/MF1504 in the scheduled search, MF1514/MF1518 otherwise).
 bool StartListSearch(AppContext& context, ListSearchRunner& runner);
 
+// "Stammdaten behalten" and new lists installed: starts screening the kept records again; false when
+// none are kept.
+bool StartRescreening(AppContext& context, ListSearchRunner& runner);
+
 // The run itself, on the calling thread.
-void RunListSearch(AppContext& context, ListSearchGate& gate);
+void RunListSearch(AppContext& context, ListSearchGate& gate, ListSearchKind kind = ListSearchKind::Regular);
 
 // "Stoppe Listensuche": holds the worker at its next record and asks whether to go on; "Nein" ends the
 // run after that record with what it found so far.

@@ -81,6 +81,9 @@ struct ListSearchPageState {
   bool ignoreAddresses = false;
   // After a run: the entries found that are still to be checked, beside those already decided.
   std::string reviewSummary;
+  // "Stammdaten behalten": the list search keeps the imported records, and a list update screens them
+  // again at once.
+  bool keepMasterData = false;
 };
 
 // The small window "Import Data" shown while an import runs.

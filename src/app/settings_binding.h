@@ -55,6 +55,8 @@ class SettingsBinding {
   // "1" when the list search leaves the addresses out.
   std::string ReadAdressenNichtAbgleichen() { return Text("ReadAdressenNichtAbgleichen"); }
   void WriteAdressenNichtAbgleichen(const std::string& v) { SetText("WriteAdressenNichtAbgleichen", v); }
+  std::string ReadStammdatenBehalten() { return Text("ReadStammdatenBehalten"); }
+  void WriteStammdatenBehalten(const std::string& v) { SetText("WriteStammdatenBehalten", v); }
   std::string GetBatchFile() { return Text("GetBatchFile"); }
   std::string GetBatchPath() { return Text("GetBatchPath"); }
   std::string GetBatchPDFOption() { return Text("GetBatchPDFOption"); }

@@ -104,6 +104,7 @@ class Startup {
     CheckPersonalisation();
     Progress(0, "");
     InstallErrorReport(context_);
+    RescreenAfterListUpdate();
     Dispatch();
     RunEventLoop();
   }
@@ -386,6 +387,10 @@ class Startup {
     const bool onlyHits = settings_.GetNurListenTreffer() != 0;
     const std::string ignoreAddresses = settings_.ReadAdressenNichtAbgleichen();
     Log("ReadAdressenNichtAbgleichen = " + ignoreAddresses);
+    const std::string keepMasterData = settings_.ReadStammdatenBehalten();
+    Log("ReadStammdatenBehalten = " + keepMasterData);
+    model_.EditListSearchPage(
+        [&](ListSearchPageState& page) { page.keepMasterData = keepMasterData == "1"; });
     model_.EditListSearchPage(
         [&](ListSearchPageState& page) { page.ignoreAddresses = ignoreAddresses == "1"; });
     const int mailMode = settings_.GetExtMailStatus();
@@ -516,6 +521,17 @@ class Startup {
     if (!counted.count || *counted.count > 0) return;
     Message(UiText(Ui::MsgNothingToScreen), "0", "MF1505", "48");
     context_.NoteFailure(kExitNothingScreened);
+  }
+
+  // New lists and kept customers: the customers are screened again at once, with the window's progress
+  // where there is one, and the change report tells what the new lists changed for them.
+  void RescreenAfterListUpdate() {
+    if (!update_.newListsInstalled || !model_.ListSearchPage().keepMasterData) return;
+    ListSearchRunner runner;
+    if (!StartRescreening(context_, runner)) return;
+    Log(text::Win1252("Behaltene Stammdaten werden nach dem Listen-Update erneut geprüft"));
+    WaitServingTheWindow([&] { return !runner.Running(); });
+    runner.Wait();
   }
 
   // Every wait of the main thread for a worker keeps a shown window answering, every 10 ms.

@@ -389,6 +389,11 @@ void SetIgnoreAddressesSwitch(AppContext& context, bool on) {
   context.model.EditListSearchPage([&](ListSearchPageState& page) { page.ignoreAddresses = on; });
 }
 
+void SetKeepMasterDataSwitch(AppContext& context, bool on) {
+  context.settings.WriteStammdatenBehalten(OnOff(on));
+  context.model.EditListSearchPage([&](ListSearchPageState& page) { page.keepMasterData = on; });
+}
+
 void SetProxyStorageSwitch(AppContext& context, bool on) {
   context.settings.SetProxyStorage(on ? 1 : 0);
   context.model.EditSetupPages([&](SetupPagesState& pages) { pages.proxyStorage = on; });

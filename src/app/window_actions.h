@@ -61,6 +61,8 @@ void SetCsvExportSwitch(AppContext& context, bool on);
 void SetWhitelistFilterSwitch(AppContext& context, bool on);
 void SetOnlyListHitsSwitch(AppContext& context, bool on);
 void SetIgnoreAddressesSwitch(AppContext& context, bool on);
+// "Stammdaten behalten": stored in the settings at once.
+void SetKeepMasterDataSwitch(AppContext& context, bool on);
 void SetProxyStorageSwitch(AppContext& context, bool on);
 // The phonetic option buttons, 0 plain text, 1 Soundex, 2 Metaphone, 3 all.
 void SelectPhoneticOption(AppContext& context, int mode);

@@ -141,6 +141,12 @@ const char* ReadAdressenNichtAbgleichen(void) {
 int WriteAdressenNichtAbgleichen(const char* text) {
   return WriteSetting("Adressen nicht abgleichen", text);
 }
+const char* ReadStammdatenBehalten(void) {
+  return ReadText("Stammdaten behalten");
+}
+int WriteStammdatenBehalten(const char* text) {
+  return WriteSetting("Stammdaten behalten", text);
+}
 
 const char* GetBatchFile(void) {
   return ReadText("Batch Datei");

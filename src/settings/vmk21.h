@@ -47,6 +47,9 @@ VMK21_EXPORT int SetNurListenTreffer(int value);
    compares the addresses too. */
 VMK21_EXPORT const char* ReadAdressenNichtAbgleichen(void);
 VMK21_EXPORT int WriteAdressenNichtAbgleichen(const char* text);
+// "1": the list search keeps the imported records, and a list update screens them again.
+VMK21_EXPORT const char* ReadStammdatenBehalten(void);
+VMK21_EXPORT int WriteStammdatenBehalten(const char* text);
 VMK21_EXPORT const char* GetBatchFile(void);
 VMK21_EXPORT const char* GetBatchPath(void);
 VMK21_EXPORT const char* GetBatchPDFOption(void);

@@ -287,6 +287,7 @@ std::string RunDatabaseUpdate(UpdateContext& context, std::array<std::string, 4>
     result = UpdatePack(context, installedDates);
     if (result == "1" && context.writeLastUpdate)
       context.writeLastUpdate(text::WallSeconds(context.clock.Now()));
+    context.newListsInstalled |= result == "1";
   }
   Report(context, result);
   return result;

@@ -39,6 +39,8 @@ struct UpdateContext {
   std::function<void(bool current)> statusImage;
   std::function<long long()> readLastUpdate;  // seconds since 1970 of the last check, 0 when unset
   std::function<void(long long seconds)> writeLastUpdate;
+  // Set once an update of this run has installed a new database.
+  bool newListsInstalled = false;
 };
 
 inline constexpr long long kUpdateInterval = 28800;
