@@ -101,6 +101,10 @@ TEST_F(Vmk21Test, StartupWritesTheFirstRunDefaultsOnceAndTheValuesRoundTrip) {
   SetText("WriteAdressenNichtAbgleichen", "1");
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Adressen nicht abgleichen"), "1");
   EXPECT_EQ(Text("ReadAdressenNichtAbgleichen"), "1");
+  EXPECT_EQ(Text("ReadStammdatenBehalten"), "") << "off unless chosen: the list search empties the store";
+  SetText("WriteStammdatenBehalten", "1");
+  EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Stammdaten behalten"), "1");
+  EXPECT_EQ(Text("ReadStammdatenBehalten"), "1");
   Store().WriteString(RegistryRoot::CurrentUser, kKey, "ExtMail", "7x");
   EXPECT_EQ(Number("GetExtMailStatus"), 7);
 
