@@ -75,7 +75,8 @@ class SideBySide : public InstalledProgramTest {
 
 bool IsBatchLogLine(const std::string& line) {
   static const std::regex shapes(
-      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]( Exit Code 0)?|0;0;Keine Pdf Datei erzeugt;[01]|/e .*kunden\\.csv");
+      "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]( Exit Code 0)?|0;0;Keine Pdf Datei erzeugt;[01]|/e .*kunden\\.csv|"
+      "Offene Treffer: [0-9]+ in [0-9]+ Datens.tzen, davon ge.ndert: [0-9]+, gepr.ft: [0-9]+");
   return std::regex_match(line, shapes);
 }
 
