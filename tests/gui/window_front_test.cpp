@@ -53,13 +53,16 @@ TEST_F(WindowFrontTest, InteractiveStartShowsABoxBeforeItsWindowStands) {
 TEST_F(WindowFrontTest, UnattendedRunsNeverShowABox) {
   WindowFront front(headless_);
   front.Attach(shell_);
+  headless_.answerText = "headless";
   for (RunMode mode :
        {RunMode::SingleSearchBatch, RunMode::ImportBatch, RunMode::ListBatch, RunMode::ScheduledListSearch}) {
     context_.runMode = mode;
     front.MessageBox("FEHLER", "Fehler (MF77)", platform::kIconStop);
     EXPECT_TRUE(front.AskYesNo("Listensuche abbrechen", "Weiter?", true));
+    EXPECT_EQ(front.AskText("Entscheidung", "Grund:"), "headless");
   }
   EXPECT_EQ(headless_.boxes.size(), 8u);
+  EXPECT_EQ(headless_.textQuestions.size(), 4u);
   EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
 }
 
