@@ -15,7 +15,7 @@ namespace {
 using text::Ui;
 
 // Kunde, Liste, Nummer, Name, Entscheidung, Begründung, Benutzer, Datum; "Status" takes the rest.
-constexpr int kColumnWidths[] = {105, 35, 70, 110, 100, 130, 110, 100};
+constexpr int kColumnWidths[] = {100, 35, 65, 105, 112, 130, 110, 125};
 
 }  // namespace
 
