@@ -179,7 +179,7 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   AddLogo(this, QRect(615, 310, 125, 50), context.programDirectory);
 
   onlyHits_ = new QCheckBox(Caption(Ui::CheckListHitsOnly), this);
-  onlyHits_->setGeometry(5, 342, 600, 22);
+  onlyHits_->setGeometry(5, 342, 390, 22);
   connect(onlyHits_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetOnlyListHitsSwitch(context_, on); });
   // Beside the buttons of the run, between "PDF Verzeichnis" and the logo.
@@ -187,12 +187,18 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   ignoreAddresses_->setGeometry(398, 312, 212, 22);
   connect(ignoreAddresses_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetIgnoreAddressesSwitch(context_, on); });
+  keepMasterData_ = new QCheckBox(Caption(Ui::CheckKeepMasterData), this);
+  keepMasterData_->setGeometry(398, 342, 212, 22);
+  connect(keepMasterData_, &QCheckBox::clicked, this,
+          [this](bool on) { app::SetKeepMasterDataSwitch(context_, on); });
   listFile_ = new QLabel(this);
   listFile_->setGeometry(5, 366, 600, 20);
   processed_ = new QLabel(this);
   processed_->setGeometry(5, 388, 600, 20);
   status_ = new QLabel(this);
   status_->setGeometry(5, 412, 400, 20);
+  reviewSummary_ = new QLabel(this);
+  reviewSummary_->setGeometry(5, 434, 495, 18);
   AddVersionLabel(this, QRect(505, 420, 235, 18));
 }
 
@@ -235,6 +241,9 @@ void ListSearchPage::RenderPage() {
   // A run screens every record alike: the switch holds still while one is going.
   ignoreAddresses_->setChecked(page.ignoreAddresses);
   ignoreAddresses_->setEnabled(page.startButtonEnabled && !page.stopButtonVisible);
+  keepMasterData_->setChecked(page.keepMasterData);
+  keepMasterData_->setEnabled(page.startButtonEnabled && !page.stopButtonVisible);
+  reviewSummary_->setText(Qt1252(page.reviewSummary));
   start_->setEnabled(page.startButtonEnabled);
   start_->setVisible(!page.stopButtonVisible);
   stop_->setVisible(page.stopButtonVisible);

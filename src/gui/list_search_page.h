@@ -73,6 +73,8 @@ class ListSearchPage : public QWidget {
   QPushButton* PdfFolderButton() const { return pdfFolder_; }
   QCheckBox* OnlyHitsSwitch() const { return onlyHits_; }
   QCheckBox* IgnoreAddressesSwitch() const { return ignoreAddresses_; }
+  QCheckBox* KeepMasterDataSwitch() const { return keepMasterData_; }
+  QLabel* ReviewSummaryLabel() const { return reviewSummary_; }
   QLabel* ListFileLabel() const { return listFile_; }
   QLabel* ProcessedLabel() const { return processed_; }
   QLabel* StatusLabel() const { return status_; }
@@ -98,8 +100,8 @@ class ListSearchPage : public QWidget {
   int detailsRow_ = -1;  // the result row whose entries the details show
   QPushButton *noHit_, *confirmHit_;
   QPushButton *load_, *start_, *stop_, *pdfFolder_;
-  QCheckBox *onlyHits_, *ignoreAddresses_;
-  QLabel *listFile_, *processed_, *status_;
+  QCheckBox *onlyHits_, *ignoreAddresses_, *keepMasterData_;
+  QLabel *listFile_, *processed_, *status_, *reviewSummary_;
 };
 
 }  // namespace vmk::gui

@@ -98,6 +98,7 @@ constexpr Row kRows[] = {
     {Ui::ButtonStopListSearch, "Stoppe Listensuche"},
     {Ui::CheckListHitsOnly, "Nur Listentreffer anzeigen (Vor Start der Listensuche einschalten!"},
     {Ui::CheckIgnoreAddresses, "Adressen nicht abgleichen"},
+    {Ui::CheckKeepMasterData, "Stammdaten behalten"},
     {Ui::ListFileLabel, "Listendatei:"},
     {Ui::ProcessedLabel, "Bearbeitet:"},
     {Ui::StateEnabled, "aktiviert"},

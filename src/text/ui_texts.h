@@ -91,6 +91,7 @@ enum class Ui {
   ButtonStopListSearch,
   CheckListHitsOnly,
   CheckIgnoreAddresses,
+  CheckKeepMasterData,
   ListFileLabel,
   ProcessedLabel,
   StateEnabled,

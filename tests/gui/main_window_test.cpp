@@ -284,6 +284,8 @@ TEST_F(MainWindowTest, EverySettingsControlWritesItsSettingAtOnce) {
        [&] { return std::to_string(settings_.GetNurListenTreffer()); }, "1"},
       {"Adressen nicht abgleichen", [&] { window_->ListSearch()->IgnoreAddressesSwitch()->click(); },
        [&] { return settings_.ReadAdressenNichtAbgleichen(); }, "1"},
+      {"Stammdaten behalten", [&] { window_->ListSearch()->KeepMasterDataSwitch()->click(); },
+       [&] { return settings_.ReadStammdatenBehalten(); }, "1"},
       {"Proxy intern", [&] { setup->ProxyStorageSwitch()->click(); },
        [&] { return std::to_string(settings_.GetProxyStorage()); }, "1"},
       {"PDF bei Treffer", [&] { setup->BatchPdfOption(1)->click(); },
@@ -701,6 +703,9 @@ TEST_F(MainWindowTest, StopQuestionAnsweredNoEndsTheListSearchWithWhatItFound) {
   EXPECT_FALSE(window_->ListSearch()->StopButton()->isVisibleTo(window_->ListSearch()));
   EXPECT_TRUE(window_->ListSearch()->IgnoreAddressesSwitch()->isEnabled());
   EXPECT_EQ(Utf8(window_->ListSearch()->Table()->model()->index(0, 0).data().toString()), "Viktor Dragunov");
+  EXPECT_TRUE(
+      Utf8(window_->ListSearch()->ReviewSummaryLabel()->text()).starts_with("Offene Treffer: 1 in 1 "))
+      << "the summary of the run stands under it";
 }
 
 // Values of several lines: the window's "Erweiterter Inhalt" columns take the further lines, and the
