@@ -179,7 +179,7 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   AddLogo(this, QRect(615, 310, 125, 50), context.programDirectory);
 
   onlyHits_ = new QCheckBox(Caption(Ui::CheckListHitsOnly), this);
-  onlyHits_->setGeometry(5, 342, 390, 22);
+  onlyHits_->setGeometry(5, 342, 600, 22);
   connect(onlyHits_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetOnlyListHitsSwitch(context_, on); });
   // Beside the buttons of the run, between "PDF Verzeichnis" and the logo.
@@ -188,17 +188,17 @@ ListSearchPage::ListSearchPage(app::AppContext& context, QWidget* parent)
   connect(ignoreAddresses_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetIgnoreAddressesSwitch(context_, on); });
   keepMasterData_ = new QCheckBox(Caption(Ui::CheckKeepMasterData), this);
-  keepMasterData_->setGeometry(398, 342, 212, 22);
+  keepMasterData_->setGeometry(398, 364, 212, 22);
   connect(keepMasterData_, &QCheckBox::clicked, this,
           [this](bool on) { app::SetKeepMasterDataSwitch(context_, on); });
   listFile_ = new QLabel(this);
-  listFile_->setGeometry(5, 366, 600, 20);
+  listFile_->setGeometry(5, 366, 390, 20);
   processed_ = new QLabel(this);
   processed_->setGeometry(5, 388, 600, 20);
   status_ = new QLabel(this);
-  status_->setGeometry(5, 412, 400, 20);
+  status_->setGeometry(5, 408, 400, 18);
   reviewSummary_ = new QLabel(this);
-  reviewSummary_->setGeometry(5, 434, 495, 18);
+  reviewSummary_->setGeometry(5, 426, 495, 16);
   AddVersionLabel(this, QRect(505, 420, 235, 18));
 }
 
@@ -235,6 +235,7 @@ void ListSearchPage::Decide(lists::Verdict verdict) {
 void ListSearchPage::RenderPage() {
   const app::ListSearchPageState page = context_.model.ListSearchPage();
   listFile_->setText(Caption(Ui::ListFileLabel) + " " + Qt1252(page.listFileText));
+  listFile_->setToolTip(Qt1252(page.listFileText));
   processed_->setText(page.processedText.empty() ? Caption(Ui::ProcessedLabel) + " "
                                                  : Qt1252(page.processedText));
   load_->setEnabled(page.loadButtonEnabled);
