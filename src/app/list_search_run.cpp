@@ -377,8 +377,14 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
   if (context.model.OpenPdfAfterSearch() && report.saved) context.desktop.Open(report.path);
   context.model.SetPageStatus("");
   // The row names the report only when it exists.
-  lists::RecordListSearch(context.HistoryFile(), report.saved ? platform::PathForDisplay(report.path) : "",
-                          UiText(Ui::ListSearch), context.clock);
+  const lists::HistoryResult recorded = lists::RecordListSearch(
+      context.HistoryFile(), report.saved ? platform::PathForDisplay(report.path) : "",
+      UiText(Ui::ListSearch), context.clock);
+  // The history is the proof that the screening happened: a row it lacks is said, not passed over.
+  if (!recorded.Ok()) {
+    context.NoteFailure(kExitOutputMissing);
+    log::ShowMessage(context.dialogs, recorded.error, "-1", "MF1533", "16");
+  }
 }
 
 reports::ListChange ChangeOf(reports::ListChange::Kind kind, const lists::KeptMatch& match, bool gone) {

@@ -75,10 +75,14 @@ void RunSingleSearchReport(AppContext& context) {
   context.model.SetStartButton(context.model.StartButtonVisible(), true);
   if (!report.saved) ReportNotSaved(context, path);
 
-  // A failed history row of a report changes nothing of the run. A report that was not saved is not
-  // named: the row would point at a proof that does not exist.
-  lists::RecordSingleSearch(context.HistoryFile(), HistoryRecord(context, report.saved ? path : ""),
-                            context.clock);
+  // A report that was not saved is not named: the row would point at a proof that does not exist. A row
+  // the history cannot take leaves the search's result as it is, but is said.
+  const lists::HistoryResult recorded = lists::RecordSingleSearch(
+      context.HistoryFile(), HistoryRecord(context, report.saved ? path : ""), context.clock);
+  if (!recorded.Ok()) {
+    context.NoteFailure(kExitOutputMissing);
+    log::ShowMessage(context.dialogs, recorded.error, "-1", "MF722", "16");
+  }
   if (batch) {
     const std::string detail = report.saved ? path : UiText(Ui::BatchPdfNotWritten) + " " + path;
     context.batchResultLine += ";" + detail + (TotalHits(context) > 0 ? ";1" : ";0");

@@ -526,5 +526,16 @@ TEST_F(ListSearchRunTest, ExportsAndReportThatCannotBeWrittenAreReported) {
   EXPECT_EQ(model_.ListResultRows().size(), 1u) << "the screening itself happened";
 }
 
+// A history that cannot take the run's row is said: the row is the proof the screening happened.
+TEST_F(ListSearchRunTest, AHistoryRowThatCannotBeWrittenIsReported) {
+  std::filesystem::remove(context_.HistoryFile());
+  std::filesystem::create_directories(context_.HistoryFile());
+  Store({{"Bank Melli", "", "", ""}});
+  Run();
+  EXPECT_EQ(context_.exitCode, kExitOutputMissing);
+  ASSERT_FALSE(dialogs_.boxes.empty());
+  EXPECT_TRUE(dialogs_.boxes.back().text.ends_with("\nMF1533")) << dialogs_.boxes.back().text;
+}
+
 }  // namespace
 }  // namespace vmk::app

@@ -414,5 +414,19 @@ TEST_F(SingleSearchRunTest, ReportThatCannotBeSavedIsReportedAndNotNamed) {
   EXPECT_EQ(rows[0].back(), '|') << "the row names no report";
 }
 
+// A history that cannot take the row: the search keeps its result and report, and the run says it.
+TEST_F(SingleSearchRunTest, AHistoryRowThatCannotBeWrittenIsReported) {
+  std::filesystem::remove(context_.HistoryFile());
+  std::filesystem::create_directories(context_.HistoryFile());
+  context_.runMode = RunMode::SingleSearchBatch;
+  context_.batchPdfOption = "2";
+  context_.batchResultLine = "0";
+  Run({"Bank", "", "", ""});
+  EXPECT_EQ(context_.exitCode, kExitOutputMissing);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs_.boxes[0].text.ends_with("\nMF722")) << dialogs_.boxes[0].text;
+  EXPECT_TRUE(context_.batchResultLine.ends_with(";1")) << "the result stands";
+}
+
 }  // namespace
 }  // namespace vmk::app
