@@ -1,25 +1,15 @@
 #include "lists/kept_matches.h"
 
-#include <sqlite3.h>
-
 #include <charconv>
 #include <memory>
 
 #include "lists/list_matches.h"
 #include "lists/master_store.h"
 #include "lists/review_store.h"
+#include "lists/sqlite_handles.h"
 
 namespace vmk::lists {
 namespace {
-
-struct CloseConnection {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 Connection OpenStore(const std::filesystem::path& storeDirectory) {
   sqlite3* raw = nullptr;

@@ -1,11 +1,10 @@
 #include "lists/list_result.h"
 
-#include <sqlite3.h>
-
 #include <charconv>
 #include <memory>
 
 #include "lists/master_store.h"
+#include "lists/sqlite_handles.h"
 #include "text/sql_text.h"
 
 namespace vmk::lists {
@@ -13,11 +12,6 @@ namespace vmk::lists {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CloseConnection {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 
 int Number(const std::string& text) {
   int value = 0;

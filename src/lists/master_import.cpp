@@ -1,7 +1,5 @@
 #include "lists/master_import.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "lists/master_store.h"
+#include "lists/sqlite_handles.h"
 #include "platform/run_files.h"
 #include "text/date_mask.h"
 #include "text/latin_fold.h"
@@ -56,16 +55,6 @@ const char* FindLineEnd(const char* p, const char* stop) {
   while (p != stop && *p != '\n' && *p != '\r') ++p;
   return p;
 }
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, Closer>;
-
-struct Finalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 constexpr const char* kInsertHead =
     "INSERT INTO Stammdaten (ID,Name1,Name2,Address1,Address2,Datum) VALUES (";

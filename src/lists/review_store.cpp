@@ -1,7 +1,6 @@
 #include "lists/review_store.h"
 
 #include <pwd.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "lists/sqlite_handles.h"
 #include "lists/table_file.h"
 #include "text/cp1252.h"
 #include "text/sha256.h"
@@ -18,16 +18,6 @@ namespace vmk::lists {
 namespace {
 
 using screening::ListId;
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, Closer>;
-
-struct Finalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 constexpr const char* kCreateDecisions =
     "CREATE TABLE IF NOT EXISTS Entscheidung (Kunde TEXT NOT NULL, KundenNr TEXT, Begriff1 TEXT, "

@@ -1,12 +1,11 @@
 #include "lists/search_history.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "lists/review_store.h"
+#include "lists/sqlite_handles.h"
 #include "lists/table_file.h"
 #include "platform/path_text.h"
 #include "text/cp1252.h"
@@ -15,11 +14,6 @@
 
 namespace vmk::lists {
 namespace {
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, Closer>;
 
 constexpr const char* kColumns =
     "Datum LONG, Suche1 TEXT, Suche2 TEXT, Suche3 TEXT, Suche4 TEXT, Treffer1 CHAR(5), Treffer2 CHAR(5), "
