@@ -277,6 +277,10 @@ void DecideOnMatchedEntry(AppContext& context, std::size_t row, std::size_t entr
   const std::vector<MatchedEntryRow> entries = context.model.ListResultEntries(row);
   if (entry >= entries.size()) return;
   const MatchedEntryRow& matched = entries[entry];
+  if (matched.number.empty() || matched.fingerprint.empty()) {
+    log::ShowMessage(context.dialogs, UiText(Ui::MsgEntryCannotBeDecided), "0", "MF1762", "48");
+    return;
+  }
   const lists::Customer customer = context.model.ListResultCustomer(row);
   const std::string prompt = DecisionLines(CustomerText(customer), screening::Schema(matched.list).name,
                                            matched.number, matched.name, lists::VerdictText(verdict)) +

@@ -322,6 +322,9 @@ bool ReviewStore::Create() const {
 
 bool ReviewStore::Decide(const Decision& decision) const {
   if (text::TrimBlanks(decision.reason).empty()) return false;
+  // Without its number or the data it was listed with, an entry cannot be told from the others of its
+  // list: a decision on it would stand for all of them.
+  if (decision.number.empty() || decision.fingerprint.empty()) return false;
   const Connection db = OpenCreating(file_);
   if (!db) return false;
   WriteTransaction transaction(db.get());

@@ -79,7 +79,7 @@ class ReviewStore {
   // Creates the file with its tables when missing; an existing file is left as it is.
   bool Create() const;
   // Records the decision, replacing an earlier one on the same customer and entry, and logs it. A
-  // decision without a reason is refused.
+  // decision without a reason, or on an entry without number or fingerprint, is refused.
   bool Decide(const Decision& decision) const;
   // Withdraws the decision in force on the customer and entry and logs the withdrawal; false when there
   // is none.

@@ -99,6 +99,9 @@ constexpr Row kRows[] = {
     {Ui::CheckListHitsOnly, "Nur Listentreffer anzeigen (Vor Start der Listensuche einschalten!"},
     {Ui::CheckIgnoreAddresses, "Adressen nicht abgleichen"},
     {Ui::CheckKeepMasterData, "Stammdaten behalten"},
+    {Ui::MsgEntryCannotBeDecided,
+     "Dieser Eintrag hat keine Nummer in seiner Liste und kann darum nicht als geprüft vermerkt werden: eine "
+     "Entscheidung darüber gälte für jeden Eintrag ohne Nummer. Bitte prüfen Sie ihn bei jeder Listensuche."},
     {Ui::ListFileLabel, "Listendatei:"},
     {Ui::ProcessedLabel, "Bearbeitet:"},
     {Ui::StateEnabled, "aktiviert"},
@@ -384,7 +387,8 @@ constexpr Row kRows[] = {
     {Ui::ReportChangesNumber, "Nummer"},
     {Ui::ReportChangesNothing, "Keine Änderungen:"},
     {Ui::ReportChangesNothingAfter,
-     "Kunden nach dem Listen-Update erneut geprüft, keine neuen, weggefallenen oder wiedereröffneten Treffer."},
+     "Kunden nach dem Listen-Update erneut geprüft, keine neuen, weggefallenen oder wiedereröffneten "
+     "Treffer."},
 
     // Database update and information file
     {Ui::ErrorCode354, "Fehler Code (354)"},

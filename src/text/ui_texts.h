@@ -92,6 +92,7 @@ enum class Ui {
   CheckListHitsOnly,
   CheckIgnoreAddresses,
   CheckKeepMasterData,
+  MsgEntryCannotBeDecided,
   ListFileLabel,
   ProcessedLabel,
   StateEnabled,

@@ -146,6 +146,26 @@ TEST_F(ReviewActionsTest, WithoutAReasonNothingIsRecorded) {
   EXPECT_EQ(dialogs_.textQuestions.size(), 3u);
 }
 
+// An entry its list gives no number (or whose listed data could not be read) cannot be told from the
+// others: no decision is asked for or stored, and the officer is told why.
+TEST_F(ReviewActionsTest, AnEntryWithoutNumberCannotBeDecided) {
+  model_.AddListResultRow({"Muster", "", "", "", "1", "0", "0", "0", "11.12.2026"},
+                          {Matched(ListId::EU, "", "Muster", ""), Matched(ListId::EU, "EU.1", "Muster", "")},
+                          kJuergen);
+  for (std::size_t entry : {0u, 1u}) {
+    dialogs_.boxes.clear();
+    Decide(3, entry, Verdict::NoHit, "gleicher Name");
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes[0].text.ends_with("\nMF1762")) << dialogs_.boxes[0].text;
+  }
+  EXPECT_TRUE(dialogs_.textQuestions.empty());
+  EXPECT_FALSE(fs::exists(ReviewFile()));
+  lists::Decision withoutNumber;
+  withoutNumber.fingerprint = "fp";
+  withoutNumber.reason = "gleicher Name";
+  EXPECT_FALSE(lists::ReviewStore(ReviewFile()).Decide(withoutNumber)) << "the store refuses it too";
+}
+
 TEST_F(ReviewActionsTest, StoreThatCannotBeWrittenSaysSoAndLeavesTheEntryOpen) {
   fs::create_directories(ReviewFile());  // a folder where the file should be
   Decide(0, 1, Verdict::NoHit, "Geburtsdatum weicht ab");
