@@ -488,6 +488,8 @@ TEST_F(MainWindowTest, DecisionButtonsFollowTheChosenEntryAndTheDecisionShowsInI
   app::MatchedEntryRow eu(ListId::EU, "EU.27.28", "Viktor Dragunov", "Name: 1");
   app::MatchedEntryRow un(ListId::UN, "QDi.1", "DRAGUNOV", "Name: 1");
   eu.state = un.state = "offen";
+  eu.fingerprint = "fp-eu";
+  un.fingerprint = "fp-un";
   model_.AddListResultRow({"Viktor Dragunov", "", "", "", "1", "1", "0", "0", "x"}, {eu, un},
                           {"K-1001", {"Viktor Dragunov", "", "", ""}});
   model_.AddListResultRow({"Muster GmbH", "", "", "", "0", "1", "0", "0", "x"}, {un},
