@@ -1,0 +1,176 @@
+#include "screening/similarity_text.h"
+
+#include <algorithm>
+#include <array>
+
+#include "text/cp1252.h"
+
+namespace vmk::screening {
+namespace {
+
+// The folded form of one Windows-1252 byte: a letter or digit in lower case, written out or without its
+// accent; "" for a character that separates tokens.
+std::string_view FoldedByte(unsigned char c) {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> folded;
+    for (int i = 0; i < 256; ++i) {
+      const auto c = static_cast<unsigned char>(i);
+      if (c >= 'a' && c <= 'z') folded[c] = std::string(1, static_cast<char>(c));
+      if (c >= 'A' && c <= 'Z') folded[c] = std::string(1, static_cast<char>(c - 'A' + 'a'));
+      if (c >= '0' && c <= '9') folded[c] = std::string(1, static_cast<char>(c));
+    }
+    const std::pair<const char*, const char*> letters[] = {
+        // Windows-1252 bytes of the accented letters and what they fold to.
+        {"\xC4\xE4", "ae"},
+        {"\xD6\xF6", "oe"},
+        {"\xDC\xFC", "ue"},
+        {"\xDF", "ss"},
+        {"\xC0\xC1\xC2\xC3\xC5\xE0\xE1\xE2\xE3\xE5", "a"},
+        {"\xC6\xE6", "ae"},
+        {"\xC7\xE7", "c"},
+        {"\xC8\xC9\xCA\xCB\xE8\xE9\xEA\xEB", "e"},
+        {"\xCC\xCD\xCE\xCF\xEC\xED\xEE\xEF", "i"},
+        {"\xD0\xF0", "d"},
+        {"\xD1\xF1", "n"},
+        {"\xD2\xD3\xD4\xD5\xD8\xF2\xF3\xF4\xF5\xF8", "o"},
+        {"\xD9\xDA\xDB\xF9\xFA\xFB", "u"},
+        {"\xDD\xFD\xFF\x9F", "y"},
+        {"\xDE\xFE", "th"},
+        {"\x8A\x9A", "s"},
+        {"\x8E\x9E", "z"},
+        {"\x8C\x9C", "oe"},
+    };
+    for (const auto& [bytes, fold] : letters) {
+      for (const char* b = bytes; *b != '\0'; ++b) folded[static_cast<unsigned char>(*b)] = fold;
+    }
+    return folded;
+  }();
+  return table[c];
+}
+
+std::vector<std::string> Split(const std::string& folded) {
+  std::vector<std::string> tokens;
+  std::size_t start = 0;
+  while (start < folded.size()) {
+    const std::size_t end = std::min(folded.find(' ', start), folded.size());
+    if (end > start) tokens.push_back(folded.substr(start, end - start));
+    start = end + 1;
+  }
+  return tokens;
+}
+
+// Legal forms of firms in the EU countries and beyond, as written (UTF-8 like the rest of the source);
+// folded before use. Forms of single
+// letters ("e.K.", "S.A.") count only at the end of a name, where they cannot be a person's initials.
+constexpr std::string_view kLegalForms[] = {
+    "GmbH",     "gGmbH",    "AG",     "KG",         "KGaA",
+    "OHG",      "oHG",      "GbR",    "UG",         "UG (haftungsbeschränkt)",
+    "e.K.",     "e.Kfm.",   "e.Kfr.", "e.V.",       "eG",
+    "SE",       "mbH",      "Co",     "Co.",        "Ltd",
+    "Ltd.",     "Limited",  "LLC",    "LLP",        "LP",
+    "Inc",      "Inc.",     "Corp",   "Corp.",      "Corporation",
+    "PLC",      "S.A.",     "SA",     "S.A.S.",     "SAS",
+    "SARL",     "S.à r.l.", "S.r.l.", "Srl",        "S.p.A.",
+    "SpA",      "S.L.",     "SL",     "B.V.",       "BV",
+    "N.V.",     "NV",       "A/S",    "ApS",        "AB",
+    "Oy",       "Oyj",      "AS",     "ASA",        "Sp. z o.o.",
+    "S.A.R.L.", "s.r.o.",   "a.s.",   "Kft.",       "Zrt.",
+    "Nyrt.",    "d.o.o.",   "d.d.",   "OÜ",         "SIA",
+    "UAB",      "EOOD",     "OOD",    "AD",         "Lda",
+    "Lda.",     "Ltda",     "GesmbH", "Ges.m.b.H.", "KEG",
+    "OG",       "EURL",     "SNC",
+};
+
+std::vector<std::vector<std::string>> FoldedLegalForms() {
+  std::vector<std::vector<std::string>> forms;
+  for (std::string_view form : kLegalForms) forms.push_back(Split(FoldForSimilarity(text::Win1252(form))));
+  // Longest first, so that "GmbH & Co. KG" is not cut into "GmbH" and a stray "Co".
+  std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  return forms;
+}
+
+bool AllSingleLetters(const std::vector<std::string>& form) {
+  return std::all_of(form.begin(), form.end(), [](const std::string& t) { return t.size() == 1; });
+}
+
+bool StartsAt(const std::vector<std::string>& tokens, std::size_t at, const std::vector<std::string>& form) {
+  return at + form.size() <= tokens.size() && std::equal(form.begin(), form.end(), tokens.begin() + at);
+}
+
+}  // namespace
+
+std::string FoldForSimilarity(std::string_view text1252) {
+  std::string folded;
+  folded.reserve(text1252.size());
+  for (const char c : text1252) {
+    const std::string_view letter = FoldedByte(static_cast<unsigned char>(c));
+    if (!letter.empty()) {
+      folded += letter;
+    } else if (!folded.empty() && folded.back() != ' ') {
+      folded += ' ';
+    }
+  }
+  if (!folded.empty() && folded.back() == ' ') folded.pop_back();
+  return folded;
+}
+
+std::vector<std::string> SimilarityTokens(std::string_view text1252,
+                                          const std::vector<std::string>& noiseWords) {
+  static const std::vector<std::vector<std::string>> legalForms = FoldedLegalForms();
+  const std::vector<std::string> tokens = Split(FoldForSimilarity(text1252));
+  std::vector<std::string> noise;
+  for (const std::string& word : noiseWords) {
+    for (std::string& token : Split(FoldForSimilarity(word))) noise.push_back(std::move(token));
+  }
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < tokens.size();) {
+    std::size_t skip = 0;
+    for (const std::vector<std::string>& form : legalForms) {
+      if (!StartsAt(tokens, i, form)) continue;
+      if (AllSingleLetters(form) && i + form.size() != tokens.size()) continue;
+      skip = form.size();
+      break;
+    }
+    if (skip > 0) {
+      i += skip;
+      continue;
+    }
+    if (std::find(noise.begin(), noise.end(), tokens[i]) == noise.end()) kept.push_back(tokens[i]);
+    ++i;
+  }
+  return kept;
+}
+
+double JaroWinkler(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 1.0 : 0.0;
+  const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
+  std::vector<bool> takenA(a.size()), takenB(b.size());
+  std::size_t matches = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t from = i > window ? i - window : 0;
+    const std::size_t to = std::min(i + window + 1, b.size());
+    for (std::size_t j = from; j < to; ++j) {
+      if (takenB[j] || a[i] != b[j]) continue;
+      takenA[i] = takenB[j] = true;
+      ++matches;
+      break;
+    }
+  }
+  if (matches == 0) return 0.0;
+  std::size_t transpositions = 0;
+  for (std::size_t i = 0, j = 0; i < a.size(); ++i) {
+    if (!takenA[i]) continue;
+    while (!takenB[j]) ++j;
+    if (a[i] != b[j]) ++transpositions;
+    ++j;
+  }
+  const double m = static_cast<double>(matches);
+  const double jaro = (m / static_cast<double>(a.size()) + m / static_cast<double>(b.size()) +
+                       (m - static_cast<double>(transpositions) / 2.0) / m) /
+                      3.0;
+  std::size_t prefix = 0;
+  while (prefix < 4 && prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  return jaro + static_cast<double>(prefix) * 0.1 * (1.0 - jaro);
+}
+
+}  // namespace vmk::screening
