@@ -57,6 +57,9 @@ class SettingsBinding {
   void WriteAdressenNichtAbgleichen(const std::string& v) { SetText("WriteAdressenNichtAbgleichen", v); }
   std::string ReadStammdatenBehalten() { return Text("ReadStammdatenBehalten"); }
   void WriteStammdatenBehalten(const std::string& v) { SetText("WriteStammdatenBehalten", v); }
+  // The similarity threshold in percent; the library gives "88" unless a number from 50 to 100 is stored.
+  std::string ReadAehnlichkeitsschwelle() { return Text("ReadAehnlichkeitsschwelle"); }
+  void WriteAehnlichkeitsschwelle(const std::string& v) { SetText("WriteAehnlichkeitsschwelle", v); }
   std::string GetBatchFile() { return Text("GetBatchFile"); }
   std::string GetBatchPath() { return Text("GetBatchPath"); }
   std::string GetBatchPDFOption() { return Text("GetBatchPDFOption"); }

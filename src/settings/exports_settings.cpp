@@ -1,8 +1,10 @@
 // The settings accessors, the proxy and own-mail-server exports and the first-run defaults.
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/folders.h"
+#include "screening/search_state.h"
 #include "settings/export_support.h"
 #include "settings/vmk21.h"
 #include "text/codec.h"
@@ -24,6 +26,15 @@ const char* ReadText(const char* name) {
 }
 const char* ReadCommunication(const char* name) {
   return Result(Registry().ReadString(kUser, CommunicationKey(), name));
+}
+
+// The stored similarity threshold when it is a whole number from 50 to 100, else the default.
+std::string SimilarityThreshold(const std::string& stored) {
+  int percent = 0;
+  const char* end = stored.data() + stored.size();
+  const auto [at, error] = std::from_chars(stored.data(), end, percent);
+  const bool usable = !stored.empty() && error == std::errc() && at == end && percent >= 50 && percent <= 100;
+  return std::to_string(usable ? percent : vmk::screening::kDefaultSimilarityThreshold);
 }
 
 // Base64 of the password, each of its characters written as two upper-case hex digits.
@@ -146,6 +157,12 @@ const char* ReadStammdatenBehalten(void) {
 }
 int WriteStammdatenBehalten(const char* text) {
   return WriteSetting("Stammdaten behalten", text);
+}
+const char* ReadAehnlichkeitsschwelle(void) {
+  return Result(SimilarityThreshold(ReadSetting("Aehnlichkeitsschwelle")));
+}
+int WriteAehnlichkeitsschwelle(const char* text) {
+  return WriteSetting("Aehnlichkeitsschwelle", text);
 }
 
 const char* GetBatchFile(void) {

@@ -31,12 +31,14 @@ TEST_F(SettingsBindingTest, CallsTheExportsByNameWithAndWithoutAGroup) {
   }
   settings.WritePhonetik("2");
   settings.WritePerson(5, "Berlin");
+  settings.WriteAehnlichkeitsschwelle("70");
   settings.SetProxyInfo("10.1.2.3:80", 1);
   settings.SetProxyStorage(1);
   settings.WriteSelectedDisplayItems("1", "0", "1", "0");
   EXPECT_EQ(settings.ExtMail("smtp.local", "25", "u", "pw"), 1);
   EXPECT_EQ(settings.ReadPhonetik(), "2");
   EXPECT_EQ(settings.ReadPerson(5), "Berlin");
+  EXPECT_EQ(settings.ReadAehnlichkeitsschwelle(), "70");
   EXPECT_EQ(settings.GetProxyInfo(), "10.1.2.3:80");
   EXPECT_EQ(settings.ReadSelectedUKDisplayItems(), "1");
   EXPECT_EQ(settings.ReadExtMailServer(), "smtp.local");

@@ -20,6 +20,9 @@ int main(void) {
   failures += Expect("before Startup", ReadPhonetik(), "");
   failures += Startup() != 0;
   failures += Expect("first-run phonetic mode", ReadPhonetik(), "0");
+  failures += Expect("default similarity threshold", ReadAehnlichkeitsschwelle(), "88");
+  WriteAehnlichkeitsschwelle("95");
+  failures += Expect("similarity threshold", ReadAehnlichkeitsschwelle(), "95");
   WritePerson1("Muster GmbH");
   failures += Expect("company", ReadPerson1(), "Muster GmbH");
   failures += ExtMail("smtp.example", "25", "user", "abc") != 1;

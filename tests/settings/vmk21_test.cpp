@@ -116,6 +116,23 @@ TEST_F(Vmk21Test, StartupWritesTheFirstRunDefaultsOnceAndTheValuesRoundTrip) {
   EXPECT_EQ(Text("GetBatchPDFOption"), "1");
 }
 
+// The similarity threshold is not a first-run value: whatever is stored that is no percentage from 50 to
+// 100 reads as the default, so a settings file of an earlier version screens with 88.
+TEST_F(Vmk21Test, SimilarityThresholdReadsAsTheDefaultUnlessStoredInRange) {
+  Number("Startup");
+  EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), "88") << "missing";
+  EXPECT_EQ(SetText("WriteAehnlichkeitsschwelle", "75"), 0);
+  EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Aehnlichkeitsschwelle"), "75");
+  EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), "75");
+  const std::pair<const char*, const char*> cases[] = {
+      {"50", "50"},  {"100", "100"}, {"", "88"},    {"49", "88"},  {"101", "88"},
+      {"-60", "88"}, {"9x", "88"},   {" 90", "88"}, {"90 ", "88"}, {"99999999999", "88"}};
+  for (const auto& [stored, read] : cases) {
+    Store().WriteString(RegistryRoot::CurrentUser, kKey, "Aehnlichkeitsschwelle", stored);
+    EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), read) << '"' << stored << '"';
+  }
+}
+
 TEST_F(Vmk21Test, StringResultStaysValidUntilTheNextCall) {
   Number("Startup");
   const char* phonetic = Export<const char*()>("ReadPhonetik")();
