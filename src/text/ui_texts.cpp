@@ -121,6 +121,9 @@ constexpr Row kRows[] = {
     {Ui::OptionSoundex, "Soundex"},
     {Ui::OptionPlainText, "Klartext"},
     {Ui::OptionMetaphone, "Metaphone"},
+    {Ui::OptionSimilarity, "Ähnlichkeit"},
+    {Ui::SimilarityThresholdLabel, "Schwelle:"},
+    {Ui::SimilarityThresholdSuffix, " %"},
     {Ui::FramePdfStorage, "Speicherung der PDF Date"},
     {Ui::StatusCheckingDatabase, "Prüfe Datenbankaktualität und führe Update durch"},
     {Ui::FramePdfDisplayMode, "PDF Anzeigemodus"},
@@ -201,6 +204,10 @@ constexpr Row kRows[] = {
 
     // Shared by the window and both reports
     {Ui::PhoneticLabel, "Phonetik:"},
+
+    // Shared by the window, both reports and the search history
+    {Ui::ModeSimilarity, "Ähnlichkeit"},
+    {Ui::SimilarityThresholdWord, "Schwelle"},
 
     // Shared by the window and the list-search report
     {Ui::ListSearch, "Listensuche"},
@@ -481,6 +488,11 @@ const std::string& UiText(Ui id) {
 
 std::size_t UiTextCount() {
   return kCount;
+}
+
+std::string SimilarityModeText(int thresholdPercent) {
+  return UiText(Ui::ModeSimilarity) + " (" + UiText(Ui::SimilarityThresholdWord) + " " +
+         std::to_string(thresholdPercent) + " %)";
 }
 
 }  // namespace vmk::text

@@ -112,6 +112,9 @@ enum class Ui {
   OptionSoundex,
   OptionPlainText,
   OptionMetaphone,
+  OptionSimilarity,
+  SimilarityThresholdLabel,
+  SimilarityThresholdSuffix,
   FramePdfStorage,
   StatusCheckingDatabase,
   FramePdfDisplayMode,
@@ -192,6 +195,10 @@ enum class Ui {
 
   // Shared by the window and both reports
   PhoneticLabel,
+
+  // Shared by the window, both reports and the search history
+  ModeSimilarity,
+  SimilarityThresholdWord,
 
   // Shared by the window and the list-search report
   ListSearch,
@@ -423,5 +430,9 @@ void FillUiTexts();
 const std::string& UiText(Ui id);
 
 std::size_t UiTextCount();
+
+// The similarity mode with its threshold in percent, "Ähnlichkeit (Schwelle 88 %)", as the reports and the
+// search history name it.
+std::string SimilarityModeText(int thresholdPercent);
 
 }  // namespace vmk::text

@@ -78,6 +78,8 @@ TEST(UiTexts, TrickyEntriesHoldTheirExactWording) {
       {Ui::ModeSoundex, "Soundex"},
       {Ui::ModeDoubleMetaphone, "Double Metaphone"},
       {Ui::ModeAllPhonetics, "Alle Phonetiken"},
+      {Ui::SimilarityThresholdLabel, "Schwelle:"},
+      {Ui::SimilarityThresholdSuffix, " %"},
       {Ui::ReportListEU, "EU Liste"},
       {Ui::ReportListUN, "UN Liste"},
       {Ui::ReportListBoE, "BoE Liste"},
@@ -91,7 +93,7 @@ TEST(UiTexts, TrickyEntriesHoldTheirExactWording) {
 }
 
 // Each umlaut and the sharp s must be one Windows-1252 byte, not the two bytes of UTF-8.
-// Octal escapes: \337 is the sharp s, \344 a-umlaut, \366 o-umlaut, \374 u-umlaut.
+// Octal escapes: \337 is the sharp s, \304 capital A-umlaut, \344 a-umlaut, \366 o-umlaut, \374 u-umlaut.
 TEST(UiTexts, UmlautsAreSingleWindows1252Bytes) {
   const std::map<Ui, std::string> expected_bytes = {
       {Ui::StreetLabel, "Stra\337e"},
@@ -104,6 +106,8 @@ TEST(UiTexts, UmlautsAreSingleWindows1252Bytes) {
       {Ui::MsgPasswordsDiffer, "Die eingegebenen Passw\366rter sind nicht identisch"},
       {Ui::ReportCreatedFor, "Erstellt f\374r"},
       {Ui::MsgImportLineSkipped, "Zeichen und wurde \374bersprungen"},
+      {Ui::OptionSimilarity, "\304hnlichkeit"},
+      {Ui::ModeSimilarity, "\304hnlichkeit"},
   };
   for (const auto& [id, bytes] : expected_bytes) EXPECT_EQ(UiText(id), bytes) << Cp1252ToUtf8(bytes);
 }
@@ -145,6 +149,7 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
                                           "US",
                                           "Klartext",
                                           "Soundex",
+                                          "Ähnlichkeit",
                                           "Anzeigeauswahl einblenden",
                                           "Lade Listendatei",
                                           "Hinweis",
@@ -159,9 +164,14 @@ TEST(UiTexts, OnlyTheSharedWordingsRepeat) {
 }
 
 TEST(UiTexts, CountMatchesTheRows) {
-  EXPECT_EQ(UiTextCount(), 349u);
+  EXPECT_EQ(UiTextCount(), 354u);
   EXPECT_EQ(UiTextCount(), static_cast<std::size_t>(kLastUiText) + 1);
   EXPECT_EQ(UiText(static_cast<Ui>(UiTextCount())), "");
+}
+
+TEST(UiTexts, SimilarityModeTextNamesTheThreshold) {
+  EXPECT_EQ(SimilarityModeText(88), "\304hnlichkeit (Schwelle 88 %)");
+  EXPECT_EQ(SimilarityModeText(100), "\304hnlichkeit (Schwelle 100 %)");
 }
 
 }  // namespace
