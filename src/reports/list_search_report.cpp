@@ -35,7 +35,7 @@ class ListSearchReport {
   // as before, so the chapters below keep their places.
   void SearchMethod(int number) {
     parts_.Chapter(number, UiText(Ui::PhoneticLabel));
-    const std::string phonetics = PhoneticModeText(input_.mode);
+    const std::string phonetics = PhoneticModeText(input_.mode, input_.similarityThreshold);
     const std::string addresses =
         UiText(input_.addressesCompared ? Ui::ReportAddressesCompared : Ui::ReportAddressesNotCompared);
     pdf_.Row({{40, UiText(Ui::PhoneticLabel)},

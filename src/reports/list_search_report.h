@@ -48,7 +48,8 @@ using RecordDetailsSource =
     std::function<bool(const std::function<void(const ListSearchRecordDetails&)>& record)>;
 
 struct ListSearchReportInput {
-  int mode = 0;                               // phonetic mode 0..3
+  int mode = 0;                               // phonetic mode 0..4
+  int similarityThreshold = 0;                // percent, named beside the similarity mode
   bool addressesCompared = true;              // false: the records were screened by their names alone
   std::array<std::string, 4> listDateLabels;  // "Datenbank vom   : <date>" per list
   std::array<std::string, 6> person;          // company, addition, street, postcode, town, e-mail

@@ -12,7 +12,7 @@ namespace vmk::reports {
 using text::Ui;
 using text::UiText;
 
-std::string PhoneticModeText(int mode) {
+std::string PhoneticModeText(int mode, int similarityThreshold) {
   switch (mode) {
     case 1:
       return UiText(Ui::ModeSoundex);
@@ -21,6 +21,8 @@ std::string PhoneticModeText(int mode) {
     case 3:
       return UiText(Ui::ModePlainText) + " + " + UiText(Ui::ModeSoundex) + " + " +
              UiText(Ui::ModeDoubleMetaphone);
+    case 4:
+      return text::SimilarityModeText(similarityThreshold);
     default:
       return UiText(Ui::ModePlainText);
   }
@@ -88,9 +90,9 @@ void ReportParts::CreatedFor(int number, const std::array<std::string, 6>& perso
   LabelAndValue(30, UiText(Ui::ReportPostcodeCity), person[3] + "   " + person[4], 10);
 }
 
-void ReportParts::Phonetics(int number, int mode) {
+void ReportParts::Phonetics(int number, int mode, int similarityThreshold) {
   Chapter(number, UiText(Ui::PhoneticLabel));
-  LabelAndValue(40, UiText(Ui::PhoneticLabel), PhoneticModeText(mode), 10);
+  LabelAndValue(40, UiText(Ui::PhoneticLabel), PhoneticModeText(mode, similarityThreshold), 10);
 }
 
 void ReportParts::DatabaseInformation(int number, const std::array<std::string, 4>& listDateLabels,

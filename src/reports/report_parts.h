@@ -33,7 +33,7 @@ class ReportParts {
   void Chapter(int number, const std::string& title);
   // Print date and the personalisation: company, addition, street, postcode, town (the e-mail is not shown).
   void CreatedFor(int number, const std::array<std::string, 6>& person);
-  void Phonetics(int number, int mode);
+  void Phonetics(int number, int mode, int similarityThreshold);
   // The date of every list; with hit counts, each list's count of the single search beside it.
   void DatabaseInformation(int number, const std::array<std::string, 4>& listDateLabels,
                            const std::array<int, 4>* hitCounts = nullptr);
@@ -60,7 +60,8 @@ class ReportParts {
   std::filesystem::path logoFile_;
 };
 
-// The name of a phonetic mode 0..3 as the reports show it.
-std::string PhoneticModeText(int mode);
+// The name of a phonetic mode 0..4 as the reports show it; the similarity mode names its threshold
+// (percent): "Ähnlichkeit (Schwelle 88 %)".
+std::string PhoneticModeText(int mode, int similarityThreshold);
 
 }  // namespace vmk::reports

@@ -19,7 +19,7 @@ class SingleSearchReport {
     parts_.Begin(input_.logoFile);
     parts_.CreatedFor(1, input_.person);
     SearchTerms();
-    parts_.Phonetics(3, input_.mode);
+    parts_.Phonetics(3, input_.mode, input_.similarityThreshold);
     parts_.DatabaseInformation(4, input_.listDateLabels, &input_.hitCounts);
     pdf_.AddPage();
     const std::array<Ui, 4> titles = {Ui::ReportResultEU, Ui::ReportResultUN, Ui::ReportResultUK,

@@ -25,7 +25,8 @@ inline constexpr std::size_t kReportValueColumns = 20;
 
 struct SingleSearchReportInput {
   std::array<std::string, 4> terms;
-  int mode = 0;
+  int mode = 0;                 // phonetic mode 0..4
+  int similarityThreshold = 0;  // percent, named beside the similarity mode
   std::array<int, 4> hitCounts{};
   std::array<std::string, 4> listDateLabels;  // "Datenbank vom   : <date>" per list
   std::array<std::vector<ReportRow>, 4> hitReports;

@@ -255,6 +255,27 @@ TEST_F(SingleSearchReportTest, MissingLogoOrUnwritableFolderNeverStopsTheReport)
   EXPECT_EQ(lost.path, dir_ / "no" / "such" / "folder" / "VMK_ES_2026-12-11-09-05-07.pdf");
 }
 
+// The similarity mode prints the threshold the search used; the four other modes print as they always did.
+TEST_F(SingleSearchReportTest, TheSimilarityModeNamesItsThreshold) {
+  SingleSearchReportInput input = SampleInput(dir_.path());
+  input.mode = 4;
+  input.similarityThreshold = 92;
+  const WrittenReport report = Write(input);
+  ASSERT_TRUE(report.saved);
+  const std::string first = Squeezed(PageText(report.path, 1));
+  EXPECT_NE(first.find("Phonetik: Ähnlichkeit (Schwelle 92 %)"), std::string::npos) << first;
+}
+
+TEST(ReportPhoneticModes, EachModeHasItsText) {
+  const std::pair<int, const char*> cases[] = {{0, "Klartext"},
+                                               {1, "Soundex"},
+                                               {2, "Double Metaphone"},
+                                               {3, "Klartext + Soundex + Double Metaphone"},
+                                               {4, "Ähnlichkeit (Schwelle 75 %)"},
+                                               {9, "Klartext"}};
+  for (const auto& [mode, text] : cases) EXPECT_EQ(PhoneticModeText(mode, 75), Win1252(text)) << mode;
+}
+
 TEST(ReportRows, JoinTakesEveryNonEmptyValueOfTheFirstTwentyColumnsWithAComma) {
   EXPECT_EQ(JoinRowValues({"", "", "c"}), "c,");
   EXPECT_EQ(JoinRowValues({"a", "", "b"}), "a,b,");
