@@ -153,6 +153,7 @@ class RecordScreening {
     // A state of its own: the window may change the shared state's display selection meanwhile.
     screening::SearchState state;
     state.mode = context_.search.mode;
+    state.similarityThreshold = context_.search.similarityThreshold;
     state.terms = std::move(screened);
     if (screening::PrepareSearch(state, host_) != 0) return;
     slot = states_.size();
@@ -359,6 +360,7 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
   context.model.SetPageStatus(UiText(Ui::StatusCreatingPdf));
   reports::ListSearchReportInput input;
   input.mode = context.search.mode;
+  input.similarityThreshold = context.search.similarityThreshold;
   input.addressesCompared = !context.model.ListSearchPage().ignoreAddresses;
   context.runLog.WriteRunLog(
       UiText(Ui::ListSearch) + ", " + UiText(Ui::ReportAddressesLabel) + " " +
@@ -379,7 +381,7 @@ void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
   // The row names the report only when it exists.
   const lists::HistoryResult recorded = lists::RecordListSearch(
       context.HistoryFile(), report.saved ? platform::PathForDisplay(report.path) : "",
-      UiText(Ui::ListSearch), context.clock);
+      UiText(Ui::ListSearch), context.search.mode, context.search.similarityThreshold, context.clock);
   // The history is the proof that the screening happened: a row it lacks is said, not passed over.
   if (!recorded.Ok()) {
     context.NoteFailure(kExitOutputMissing);

@@ -26,6 +26,7 @@ reports::SingleSearchReportInput ReportInput(const AppContext& context) {
   reports::SingleSearchReportInput input;
   input.terms = context.search.terms;
   input.mode = context.search.mode;
+  input.similarityThreshold = context.search.similarityThreshold;
   input.hitCounts = context.search.hitCounts;
   input.listDateLabels = context.model.ListDateLabels();
   const screening::HitReports hitReports = context.model.HitReports();
@@ -41,7 +42,11 @@ reports::SingleSearchReportInput ReportInput(const AppContext& context) {
 }
 
 lists::SingleSearchRecord HistoryRecord(const AppContext& context, const std::string& pdfPath) {
-  return {context.search.terms, context.search.hitCounts, context.model.ListDateLabels(), pdfPath};
+  lists::SingleSearchRecord record{context.search.terms, context.search.hitCounts,
+                                   context.model.ListDateLabels(), pdfPath};
+  record.mode = context.search.mode;
+  record.similarityThreshold = context.search.similarityThreshold;
+  return record;
 }
 
 void FinishBatch(AppContext& context) {

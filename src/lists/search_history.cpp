@@ -11,6 +11,7 @@
 #include "text/cp1252.h"
 #include "text/date_mask.h"
 #include "text/sql_text.h"
+#include "text/ui_texts.h"
 
 namespace vmk::lists {
 namespace {
@@ -58,7 +59,29 @@ HistoryResult LogRow(const std::filesystem::path& file, long long rowid,
           text::Win1252("Prüfprotokoll nicht fortgeschrieben: ") + platform::PathForDisplay(store.File())};
 }
 
-HistoryResult Execute(const std::filesystem::path& file, const std::string& statement, long long time) {
+// Older files lack the table; the History table itself stays as the viewers know it.
+constexpr const char* kCreateMethodTable =
+    "CREATE TABLE IF NOT EXISTS Suchverfahren (HistoryRow INTEGER, Phonetik TEXT, Verfahren TEXT)";
+
+// The search method of the History row just written, beside it; the database's error text when it could
+// not be stored, else the empty text.
+std::string WriteSearchMethod(sqlite3* db, long long rowid, int mode, int similarityThreshold) {
+  const std::string statement =
+      std::string(kCreateMethodTable) + "; " +
+      InsertStatement(
+          "INSERT INTO Suchverfahren (HistoryRow,Phonetik,Verfahren) VALUES ('",
+          {std::to_string(rowid), std::to_string(mode), SearchMethodName(mode, similarityThreshold)});
+  char* error = nullptr;
+  if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return "";
+  std::string text = error != nullptr ? error : sqlite3_errmsg(db);
+  sqlite3_free(error);
+  return text;
+}
+
+// A search method that could not be stored fails the insert, but the History row it belongs to stays
+// and is logged like every other.
+HistoryResult Execute(const std::filesystem::path& file, const std::string& statement, int mode,
+                      int similarityThreshold, long long time) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   Connection db(raw);
@@ -73,12 +96,31 @@ HistoryResult Execute(const std::filesystem::path& file, const std::string& stat
     return result;
   }
   const long long rowid = sqlite3_last_insert_rowid(raw);
+  const std::string methodError = WriteSearchMethod(raw, rowid, mode, similarityThreshold);
   const auto columns = StoredRow(raw, rowid);
   db.reset();
-  return LogRow(file, rowid, columns, time);
+  const HistoryResult logged = LogRow(file, rowid, columns, time);
+  if (!methodError.empty()) return {HistoryResult::Stage::InsertFailed, methodError};
+  return logged;
 }
 
 }  // namespace
+
+std::string SearchMethodName(int mode, int similarityThreshold) {
+  using text::Ui;
+  switch (mode) {
+    case screening::kSdx:
+      return text::UiText(Ui::ModeSoundex);
+    case screening::kDoubleMetaphone:
+      return text::UiText(Ui::ModeDoubleMetaphone);
+    case screening::kAllPhonetics:
+      return text::UiText(Ui::ModeAllPhonetics);
+    case screening::kSimilarity:
+      return text::SimilarityModeText(similarityThreshold);
+    default:
+      return text::UiText(Ui::ModePlainText);
+  }
+}
 
 void CreateHistoryDatabase(const std::filesystem::path& file, log::RunLog& runLog) {
   CreateTableOnce(file, "History", std::string("CREATE TABLE History (") + kColumns + ")", runLog);
@@ -97,16 +139,17 @@ HistoryResult RecordSingleSearch(const std::filesystem::path& file, const Single
                                  "Treffer3,Treffer4,Listendatum1,Listendatum2,Listendatum3,Listendatum4,"
                                  "PDFLink) VALUES ('",
                                  values),
-                 now);
+                 record.mode, record.similarityThreshold, now);
 }
 
 HistoryResult RecordListSearch(const std::filesystem::path& file, const std::string& pdfPath,
-                               const std::string& listSearchText, const platform::Clock& clock) {
+                               const std::string& listSearchText, int mode, int similarityThreshold,
+                               const platform::Clock& clock) {
   const long long now = text::WallSeconds(clock.Now());
   return Execute(file,
                  InsertStatement("INSERT INTO History (Datum,Suche1,PDFLink) VALUES ('",
                                  {std::to_string(now), listSearchText, pdfPath}),
-                 now);
+                 mode, similarityThreshold, now);
 }
 
 }  // namespace vmk::lists
