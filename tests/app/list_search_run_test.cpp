@@ -190,6 +190,26 @@ TEST_F(ListSearchRunTest, EveryRecordScreenedExportedShownAndReported) {
   EXPECT_EQ(model_.SearchFields(), (std::array<std::string, 4>{}));
 }
 
+// The history row of a list search has the search's method beside it.
+TEST_F(ListSearchRunTest, TheSearchMethodIsRecordedBesideTheHistoryRow) {
+  Store({{"Bank Melli", "", "", ""}});
+  search_.mode = screening::kSdx;
+  Run();
+  sqlite3* db = nullptr;
+  sqlite3_open(context_.HistoryFile().c_str(), &db);
+  std::vector<std::string> methods;
+  sqlite3_exec(
+      db, "SELECT HistoryRow || '|' || Phonetik || '|' || Verfahren FROM Suchverfahren",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+      },
+      &methods, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(methods, std::vector<std::string>{"1|1|Soundex"});
+  EXPECT_EQ(HistoryRows().size(), 1u);
+}
+
 // Every hit names the entries it counted: in the details export with the customer number, and in the
 // window for the selected row. The other two exports keep their form.
 TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {

@@ -300,6 +300,25 @@ TEST_F(SingleSearchRunTest, InteractiveReportIsRecordedAndOpenedWhenTheSwitchIsO
   EXPECT_TRUE(model_.StartButtonEnabled());
 }
 
+// The history names the method each search used, beside its row; the row itself keeps its columns.
+TEST_F(SingleSearchRunTest, TheSearchMethodIsRecordedBesideTheHistoryRow) {
+  Run({"Bank", "", "", ""}, screening::kDoubleMetaphone);
+  Run({"Bank", "", "", ""}, screening::kAllPhonetics);
+  sqlite3* db = nullptr;
+  sqlite3_open(context_.HistoryFile().c_str(), &db);
+  std::vector<std::string> methods;
+  sqlite3_exec(
+      db, "SELECT HistoryRow || '|' || Phonetik || '|' || Verfahren FROM Suchverfahren",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+      },
+      &methods, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(methods, (std::vector<std::string>{"1|2|Double Metaphone", "2|3|Alle Phonetiken"}));
+  EXPECT_EQ(HistoryRows(context_.HistoryFile()).size(), 2u);
+}
+
 TEST_F(SingleSearchRunTest, InteractiveWhitelistRunsWithTheSwitchAndShowsTheShortenedTerms) {
   testing::WriteFile(dir_ / "WL.dat", "Iran\r\n");
   Run({"Bank Iran", "", "", ""});
