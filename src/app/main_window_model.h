@@ -14,6 +14,7 @@
 #include "screening/hit_report.h"
 #include "screening/list_search.h"
 #include "screening/sanctions_schema.h"
+#include "screening/search_state.h"
 
 namespace vmk::app {
 
@@ -129,6 +130,10 @@ struct PanelState {
   std::string savePathLabel;  // the label in the frame "Speicherung der PDF Date"
 };
 
+// The thresholds (percent) the similarity mode may be given.
+inline constexpr int kMinSimilarityThreshold = 50;
+inline constexpr int kMaxSimilarityThreshold = 100;
+
 // The fields of the setup pages and program-settings tabs, and the labels the settings fill.
 struct SetupPagesState {
   SetupPage front = SetupPage::Settings;
@@ -136,6 +141,7 @@ struct SetupPagesState {
   std::string updateLabel;  // "Es liegt kein Programmupdate vor!" until an update is offered
   bool updateDownloadEnabled = true;
   int phoneticMode = 0;
+  int similarityThreshold = screening::kDefaultSimilarityThreshold;  // percent, beside "Ähnlichkeit"
   std::string phoneticLabel;   // the "Phonetik" labels of the four list tabs
   std::string whitelistLabel;  // the "White List" labels of the four list tabs
   bool csvExport = false;

@@ -63,9 +63,21 @@ std::string PhoneticModeName(int mode) {
       return UiText(Ui::ModeDoubleMetaphone);
     case screening::kAllPhonetics:
       return UiText(Ui::ModeAllPhonetics);
+    case screening::kSimilarity:
+      return UiText(Ui::ModeSimilarity);
     default:
       return UiText(Ui::ModePlainText);
   }
+}
+
+// The similarity threshold of the settings text: the library gives its default for anything it cannot
+// use; a library without the setting gives nothing, which means the default too.
+int SimilarityThresholdOf(const std::string& text) {
+  int percent = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+  const bool usable = error == std::errc() && end == text.data() + text.size() &&
+                      percent >= kMinSimilarityThreshold && percent <= kMaxSimilarityThreshold;
+  return usable ? percent : screening::kDefaultSimilarityThreshold;
 }
 
 std::string WhitelistLabel(bool on) {
@@ -306,6 +318,7 @@ class Startup {
     context_.search.phoneticDisplay = shell_.Argument(0) == "/Phonetik";
     ReadListSearchAndMail();
     ReadBatchSettings();
+    ReadSimilarityThreshold();
   }
 
   void ReadPhoneticMode() {
@@ -425,6 +438,13 @@ class Startup {
       pages.batchFile = file;
       pages.batchPdfOption = option;
     });
+  }
+
+  void ReadSimilarityThreshold() {
+    const int percent = SimilarityThresholdOf(settings_.ReadAehnlichkeitsschwelle());
+    Log("ReadAehnlichkeitsschwelle = " + std::to_string(percent));
+    context_.search.similarityThreshold = percent;
+    model_.EditSetupPages([&](SetupPagesState& pages) { pages.similarityThreshold = percent; });
   }
 
   // Step 16.

@@ -1,5 +1,6 @@
 #include "app/window_actions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -164,6 +165,8 @@ std::string PhoneticOptionCaption(int mode) {
       return UiText(Ui::OptionMetaphone);
     case 3:
       return UiText(Ui::ModeAllPhonetics);
+    case 4:
+      return UiText(Ui::OptionSimilarity);
     default:
       return UiText(Ui::OptionPlainText);
   }
@@ -411,6 +414,13 @@ void SelectPhoneticOption(AppContext& context, int mode) {
     pages.phoneticMode = mode;
     pages.phoneticLabel = label;
   });
+}
+
+void SetSimilarityThreshold(AppContext& context, int percent) {
+  const int threshold = std::clamp(percent, kMinSimilarityThreshold, kMaxSimilarityThreshold);
+  context.settings.WriteAehnlichkeitsschwelle(std::to_string(threshold));
+  context.search.similarityThreshold = threshold;
+  context.model.EditSetupPages([&](SetupPagesState& pages) { pages.similarityThreshold = threshold; });
 }
 
 void ConfirmPersonalisation(AppContext& context, const std::array<std::string, 6>& fields) {

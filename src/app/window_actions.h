@@ -64,8 +64,10 @@ void SetIgnoreAddressesSwitch(AppContext& context, bool on);
 // "Stammdaten behalten": stored in the settings at once.
 void SetKeepMasterDataSwitch(AppContext& context, bool on);
 void SetProxyStorageSwitch(AppContext& context, bool on);
-// The phonetic option buttons, 0 plain text, 1 Soundex, 2 Metaphone, 3 all.
+// The phonetic option buttons, 0 plain text, 1 Soundex, 2 Metaphone, 3 all, 4 similarity.
 void SelectPhoneticOption(AppContext& context, int mode);
+// The threshold of the similarity mode in percent, kept within 50 to 100 and stored at once.
+void SetSimilarityThreshold(AppContext& context, int percent);
 
 // "Personalisierung bestätigen" with the six fields: refused while any is empty.
 void ConfirmPersonalisation(AppContext& context, const std::array<std::string, 6>& fields);

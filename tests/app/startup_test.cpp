@@ -111,6 +111,37 @@ TEST_F(StartupTest, SettingsReachTheWindowModel) {
   EXPECT_TRUE(pages.newsText.starts_with(text::Win1252("Es ist keine Bezugsquelle für Listen eingerichtet")));
 }
 
+// Phonetik "4" is the similarity mode; its threshold reaches the search and the settings page, and the
+// run log names it after the settings read before it. A settings file without the threshold screens at
+// the default.
+TEST_F(StartupTest, SimilarityModeAndItsThreshold) {
+  struct Case {
+    const char* stored;  // nullptr: not in the settings
+    int threshold;
+  };
+  for (const Case& c : {Case{nullptr, 88}, Case{"93", 93}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "missing");
+    settings_.WritePhonetik("4");
+    if (c.stored) settings_.WriteAehnlichkeitsschwelle(c.stored);
+    Start({"/l"});
+
+    const SetupPagesState pages = model_.SetupPages();
+    EXPECT_EQ(search_.mode, 4);
+    EXPECT_EQ(pages.phoneticMode, 4);
+    EXPECT_EQ(text::Cp1252ToUtf8(pages.phoneticLabel), "Phonetik:   Ähnlichkeit");
+    EXPECT_EQ(search_.similarityThreshold, c.threshold);
+    EXPECT_EQ(pages.similarityThreshold, c.threshold);
+    runLog_.Close();
+    const std::string log = testing::ReadFile(work_ / "RunLog.txt");
+    const std::size_t batch = log.find("BatchPDFOption = ");
+    const std::size_t threshold =
+        log.find("ReadAehnlichkeitsschwelle = " + std::to_string(c.threshold) + "\r\n");
+    EXPECT_NE(batch, std::string::npos) << log;
+    EXPECT_NE(threshold, std::string::npos) << log;
+    EXPECT_LT(batch, threshold);
+  }
+}
+
 // A fresh installation: no lists and no update source. One warning says how to get lists, and the
 // program starts all the same.
 TEST_F(StartupTest, FreshInstallationWithoutListsOrSourceGivesOneNotice) {
