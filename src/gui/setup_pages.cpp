@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include "app/vendor_mail.h"
 #include "app/window_actions.h"
@@ -134,26 +135,41 @@ QWidget* SetupPages::BuildSettingsPage() {
 
 QWidget* SetupPages::BuildSearchSettingsTab() {
   auto* tab = new QWidget;
-  QGroupBox* phonetics = AddFrame(tab, Ui::FramePhoneticChoice, QRect(8, 8, 340, 140));
-  // Option order on the page: Soundex, Klartext, Metaphone, Alle Phonetiken; each names its mode.
-  const std::pair<Ui, int> options[] = {
-      {Ui::OptionSoundex, 1}, {Ui::OptionPlainText, 0}, {Ui::OptionMetaphone, 2}, {Ui::ModeAllPhonetics, 3}};
+  QGroupBox* phonetics = AddFrame(tab, Ui::FramePhoneticChoice, QRect(8, 8, 340, 168));
+  // Option order on the page: Soundex, Klartext, Metaphone, Alle Phonetiken, Ähnlichkeit; each names its
+  // mode. The similarity option is narrower: its threshold stands beside it.
+  const std::pair<Ui, int> options[] = {{Ui::OptionSoundex, 1},
+                                        {Ui::OptionPlainText, 0},
+                                        {Ui::OptionMetaphone, 2},
+                                        {Ui::ModeAllPhonetics, 3},
+                                        {Ui::OptionSimilarity, 4}};
   auto* group = new QButtonGroup(tab);
   int top = 24;
   for (const auto& [caption, mode] : options) {
-    auto* option = Place(new QRadioButton(Caption(caption), phonetics), QRect(12, top, 300, 24));
+    const int width = mode == 4 ? 120 : 300;
+    auto* option = Place(new QRadioButton(Caption(caption), phonetics), QRect(12, top, width, 24));
     group->addButton(option);
     phonetic_[static_cast<std::size_t>(mode)] = option;
     connect(option, &QRadioButton::clicked, this,
             [this, mode = mode] { app::SelectPhoneticOption(context_, mode); });
     top += 28;
   }
-  QGroupBox* pdf = AddFrame(tab, Ui::FramePdfStorage, QRect(356, 8, 350, 140));
+  const int similarityTop = top - 28;
+  thresholdLabel_ =
+      AddLabel(phonetics, Caption(Ui::SimilarityThresholdLabel), QRect(140, similarityTop, 70, 24));
+  threshold_ = Place(new QSpinBox(phonetics), QRect(214, similarityTop, 80, 24));
+  threshold_->setRange(app::kMinSimilarityThreshold, app::kMaxSimilarityThreshold);
+  threshold_->setSuffix(Caption(Ui::SimilarityThresholdSuffix));
+  // A typed number counts once it is complete (Enter or leaving the field), not digit by digit.
+  threshold_->setKeyboardTracking(false);
+  connect(threshold_, &QSpinBox::valueChanged, this,
+          [this](int percent) { app::SetSimilarityThreshold(context_, percent); });
+  QGroupBox* pdf = AddFrame(tab, Ui::FramePdfStorage, QRect(356, 8, 350, 168));
   savePath_ = AddLabel(pdf, "", QRect(12, 24, 326, 60));
   savePath_->setWordWrap(true);
   savePathButton_ = Place(new QPushButton("...", pdf), QRect(12, 96, 40, 26));
   connect(savePathButton_, &QPushButton::clicked, this, [this] { app::ChooseSaveFolder(context_); });
-  QGroupBox* whitelist = AddFrame(tab, Ui::WhitelistCaption, QRect(8, 156, 698, 90));
+  QGroupBox* whitelist = AddFrame(tab, Ui::WhitelistCaption, QRect(8, 184, 698, 90));
   whitelistButton_ = Place(new QPushButton(Caption(Ui::WhitelistCaption), whitelist), QRect(12, 24, 140, 26));
   connect(whitelistButton_, &QPushButton::clicked, this, [this] { openWhitelistEditor_(); });
   whitelistSwitch_ =
@@ -265,7 +281,14 @@ void SetupPages::RenderSetupPages() {
   if (news_->toPlainText() != news) news_->setPlainText(news);
   updateLabel_->setText(Qt1252(pages.updateLabel));
   downloadUpdate_->setEnabled(pages.updateDownloadEnabled);
-  phonetic_[static_cast<std::size_t>(std::clamp(pages.phoneticMode, 0, 3))]->setChecked(true);
+  phonetic_[static_cast<std::size_t>(std::clamp(pages.phoneticMode, 0, 4))]->setChecked(true);
+  const bool similarity = pages.phoneticMode == 4;
+  thresholdLabel_->setEnabled(similarity);
+  threshold_->setEnabled(similarity);
+  if (threshold_->value() != pages.similarityThreshold) {
+    const QSignalBlocker quiet(threshold_);
+    threshold_->setValue(pages.similarityThreshold);
+  }
   csvExport_->setChecked(pages.csvExport);
   (pages.ownMailServer ? ownMail_ : vendorMail_)->setChecked(true);
   EnableMailFields(pages.ownMailServer);

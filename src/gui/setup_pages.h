@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -49,8 +50,11 @@ class SetupPages : public QWidget {
   QPushButton* InstallUpdateButton() const { return installUpdate_; }
   QLabel* UpdateLabel() const { return updateLabel_; }
   QPushButton* OnlineSupportButton() const { return onlineSupport_; }
-  // Search settings: plain text, Soundex, Metaphone, all, by phonetic mode
+  // Search settings: plain text, Soundex, Metaphone, all, similarity, by phonetic mode
   QRadioButton* PhoneticOption(int mode) const { return phonetic_[static_cast<std::size_t>(mode)]; }
+  // The threshold of the similarity mode and its label, enabled while that mode is chosen
+  QSpinBox* SimilarityThresholdField() const { return threshold_; }
+  QLabel* SimilarityThresholdLabel() const { return thresholdLabel_; }
   QLabel* SavePathLabel() const { return savePath_; }
   QPushButton* SavePathButton() const { return savePathButton_; }
   QPushButton* WhitelistButton() const { return whitelistButton_; }
@@ -103,7 +107,9 @@ class SetupPages : public QWidget {
   QPushButton* confirmPerson_ = nullptr;
   QPushButton *downloadUpdate_ = nullptr, *installUpdate_ = nullptr, *onlineSupport_ = nullptr;
   QLabel* updateLabel_ = nullptr;
-  std::array<QRadioButton*, 4> phonetic_{};
+  std::array<QRadioButton*, 5> phonetic_{};
+  QLabel* thresholdLabel_ = nullptr;
+  QSpinBox* threshold_ = nullptr;
   QLabel* savePath_ = nullptr;
   QPushButton *savePathButton_ = nullptr, *whitelistButton_ = nullptr;
   QCheckBox *whitelistSwitch_ = nullptr, *openPdf_ = nullptr, *csvExport_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "app/display_selection.h"
+#include "app/window_actions.h"
 #include "lists/master_store.h"
 #include "lists/review_store.h"
 #include "lists/search_history.h"
@@ -307,6 +309,68 @@ TEST_F(MainWindowTest, EverySettingsControlWritesItsSettingAtOnce) {
   EXPECT_EQ(Utf8(window_->ListTabOf(0)->WhitelistLabel()->text()), "White List : aktiviert");
   EXPECT_EQ(search_.mode, 2);
   EXPECT_TRUE(model_.ListSearchPage().ignoreAddresses) << "the next list search leaves the addresses out";
+}
+
+// "Ähnlichkeit" is the fifth option; the threshold beside it can be set while it is chosen, is stored at
+// once and shows what the model holds.
+TEST_F(MainWindowTest, SimilarityOptionAndItsThreshold) {
+  SetupPages* setup = window_->Setup();
+  QSpinBox* threshold = setup->SimilarityThresholdField();
+  Serve();
+  EXPECT_EQ(Utf8(setup->PhoneticOption(4)->text()), "Ähnlichkeit");
+  EXPECT_EQ(Utf8(setup->SimilarityThresholdLabel()->text()), "Schwelle:");
+  EXPECT_EQ(Utf8(threshold->text()), "88 %");
+  EXPECT_FALSE(threshold->isEnabled());
+
+  setup->PhoneticOption(4)->click();
+  Serve();
+  EXPECT_EQ(settings_.ReadPhonetik(), "4");
+  EXPECT_EQ(search_.mode, 4);
+  EXPECT_EQ(Utf8(window_->ListTabOf(3)->PhoneticLabel()->text()), "Phonetik:   Ähnlichkeit");
+  EXPECT_TRUE(threshold->isEnabled());
+  EXPECT_TRUE(setup->SimilarityThresholdLabel()->isEnabled());
+
+  threshold->stepBy(3);  // three clicks on the arrow up
+  Serve();
+  EXPECT_EQ(settings_.ReadAehnlichkeitsschwelle(), "91");
+  EXPECT_EQ(search_.similarityThreshold, 91);
+  app::SetSimilarityThreshold(context_, 120);  // beyond the range: its end
+  Serve();
+  EXPECT_EQ(threshold->value(), 100);
+  EXPECT_EQ(settings_.ReadAehnlichkeitsschwelle(), "100");
+
+  setup->PhoneticOption(1)->click();
+  Serve();
+  EXPECT_FALSE(threshold->isEnabled());
+  EXPECT_EQ(search_.similarityThreshold, 100) << "kept for the next time the mode is chosen";
+}
+
+// The frames of the search-settings tab lie inside it and apart, each with its controls inside it and
+// apart: the fifth option made the phonetics frame taller and moved the frame below it.
+TEST_F(MainWindowTest, SearchSettingsTabHasNothingOverlapping) {
+  window_->SidePanel()->tabBar()->setCurrentIndex(4);
+  model_.EditSetupPages([](app::SetupPagesState& pages) { pages.front = app::SetupPage::Settings; });
+  window_->Setup()->SettingsTabs()->setCurrentIndex(0);
+  Serve();
+  QWidget* tab = window_->Setup()->SettingsTabs()->currentWidget();
+  ASSERT_TRUE(tab->isVisible());
+  const auto apart = [](const QList<QWidget*>& widgets, const QRect& area, const std::string& where) {
+    for (QWidget* widget : widgets) {
+      if (widget->isWindow()) continue;
+      EXPECT_TRUE(area.contains(widget->geometry()))
+          << where << ": " << Utf8(widget->metaObject()->className()) << " at y " << widget->y();
+      for (QWidget* other : widgets) {
+        if (other != widget && !other->isWindow())
+          EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+              << where << ": " << widget->y() << " and " << other->y();
+      }
+    }
+  };
+  const QList<QGroupBox*> frames = tab->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(frames.size(), 3);
+  apart({frames.begin(), frames.end()}, tab->rect(), "tab");
+  for (QGroupBox* frame : frames)
+    apart(frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly), frame->rect(), Utf8(frame->title()));
 }
 
 TEST_F(MainWindowTest, CancelledSaveFolderKeepsTheFolderAndRelabels) {
