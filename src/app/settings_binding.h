@@ -57,7 +57,7 @@ class SettingsBinding {
   void WriteAdressenNichtAbgleichen(const std::string& v) { SetText("WriteAdressenNichtAbgleichen", v); }
   std::string ReadStammdatenBehalten() { return Text("ReadStammdatenBehalten"); }
   void WriteStammdatenBehalten(const std::string& v) { SetText("WriteStammdatenBehalten", v); }
-  // The similarity threshold in percent; the library gives "88" unless a number from 50 to 100 is stored.
+  // The similarity threshold in percent; the library gives the default unless 50 to 100 is stored.
   std::string ReadAehnlichkeitsschwelle() { return Text("ReadAehnlichkeitsschwelle"); }
   void WriteAehnlichkeitsschwelle(const std::string& v) { SetText("WriteAehnlichkeitsschwelle", v); }
   std::string GetBatchFile() { return Text("GetBatchFile"); }

@@ -51,8 +51,8 @@ VMK21_EXPORT int WriteAdressenNichtAbgleichen(const char* text);
 VMK21_EXPORT const char* ReadStammdatenBehalten(void);
 VMK21_EXPORT int WriteStammdatenBehalten(const char* text);
 /* "Aehnlichkeitsschwelle": the score in percent, 50 to 100, a listed entry needs to be a hit of the
-   similarity mode (Phonetik "4"). The read gives the stored number, or "88" when it is missing, empty,
-   not a whole number or outside that range. */
+   similarity mode (Phonetik "4"). The read gives the stored number, or the program's default threshold
+   when it is missing, empty, not a whole number or outside that range. */
 VMK21_EXPORT const char* ReadAehnlichkeitsschwelle(void);
 VMK21_EXPORT int WriteAehnlichkeitsschwelle(const char* text);
 VMK21_EXPORT const char* GetBatchFile(void);

@@ -119,7 +119,7 @@ TEST_F(StartupTest, SimilarityModeAndItsThreshold) {
     const char* stored;  // nullptr: not in the settings
     int threshold;
   };
-  for (const Case& c : {Case{nullptr, 88}, Case{"93", 93}}) {
+  for (const Case& c : {Case{nullptr, screening::kDefaultSimilarityThreshold}, Case{"93", 93}}) {
     SCOPED_TRACE(c.stored ? c.stored : "missing");
     settings_.WritePhonetik("4");
     if (c.stored) settings_.WriteAehnlichkeitsschwelle(c.stored);

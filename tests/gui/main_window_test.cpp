@@ -319,7 +319,8 @@ TEST_F(MainWindowTest, SimilarityOptionAndItsThreshold) {
   Serve();
   EXPECT_EQ(Utf8(setup->PhoneticOption(4)->text()), "Ähnlichkeit");
   EXPECT_EQ(Utf8(setup->SimilarityThresholdLabel()->text()), "Schwelle:");
-  EXPECT_EQ(Utf8(threshold->text()), "88 %");
+  const int initial = screening::kDefaultSimilarityThreshold;
+  EXPECT_EQ(Utf8(threshold->text()), std::to_string(initial) + " %");
   EXPECT_FALSE(threshold->isEnabled());
 
   setup->PhoneticOption(4)->click();
@@ -330,10 +331,10 @@ TEST_F(MainWindowTest, SimilarityOptionAndItsThreshold) {
   EXPECT_TRUE(threshold->isEnabled());
   EXPECT_TRUE(setup->SimilarityThresholdLabel()->isEnabled());
 
-  threshold->stepBy(3);  // three clicks on the arrow up
+  threshold->stepBy(-3);  // three clicks on the arrow down
   Serve();
-  EXPECT_EQ(settings_.ReadAehnlichkeitsschwelle(), "91");
-  EXPECT_EQ(search_.similarityThreshold, 91);
+  EXPECT_EQ(settings_.ReadAehnlichkeitsschwelle(), std::to_string(initial - 3));
+  EXPECT_EQ(search_.similarityThreshold, initial - 3);
   app::SetSimilarityThreshold(context_, 120);  // beyond the range: its end
   Serve();
   EXPECT_EQ(threshold->value(), 100);

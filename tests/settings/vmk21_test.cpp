@@ -8,6 +8,7 @@
 
 #include "platform/registry.h"
 #include "platform/shared_library.h"
+#include "screening/search_state.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
 
@@ -117,16 +118,17 @@ TEST_F(Vmk21Test, StartupWritesTheFirstRunDefaultsOnceAndTheValuesRoundTrip) {
 }
 
 // The similarity threshold is not a first-run value: whatever is stored that is no percentage from 50 to
-// 100 reads as the default, so a settings file of an earlier version screens with 88.
+// 100 reads as the default, so a settings file of an earlier version screens with the default.
 TEST_F(Vmk21Test, SimilarityThresholdReadsAsTheDefaultUnlessStoredInRange) {
+  const std::string kDefault = std::to_string(screening::kDefaultSimilarityThreshold);
   Number("Startup");
-  EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), "88") << "missing";
+  EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), kDefault) << "missing";
   EXPECT_EQ(SetText("WriteAehnlichkeitsschwelle", "75"), 0);
   EXPECT_EQ(Store().ReadString(RegistryRoot::CurrentUser, kKey, "Aehnlichkeitsschwelle"), "75");
   EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), "75");
-  const std::pair<const char*, const char*> cases[] = {
-      {"50", "50"},  {"100", "100"}, {"", "88"},    {"49", "88"},  {"101", "88"},
-      {"-60", "88"}, {"9x", "88"},   {" 90", "88"}, {"90 ", "88"}, {"99999999999", "88"}};
+  const std::pair<const char*, std::string> cases[] = {
+      {"50", "50"},      {"100", "100"},   {"", kDefault},    {"49", kDefault},  {"101", kDefault},
+      {"-60", kDefault}, {"9x", kDefault}, {" 90", kDefault}, {"90 ", kDefault}, {"99999999999", kDefault}};
   for (const auto& [stored, read] : cases) {
     Store().WriteString(RegistryRoot::CurrentUser, kKey, "Aehnlichkeitsschwelle", stored);
     EXPECT_EQ(Text("ReadAehnlichkeitsschwelle"), read) << '"' << stored << '"';
