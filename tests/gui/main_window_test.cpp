@@ -361,9 +361,9 @@ TEST_F(MainWindowTest, SearchSettingsTabHasNothingOverlapping) {
       EXPECT_TRUE(area.contains(widget->geometry()))
           << where << ": " << Utf8(widget->metaObject()->className()) << " at y " << widget->y();
       for (QWidget* other : widgets) {
-        if (other != widget && !other->isWindow())
-          EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
-              << where << ": " << widget->y() << " and " << other->y();
+        if (other == widget || other->isWindow()) continue;
+        EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+            << where << ": " << widget->y() << " and " << other->y();
       }
     }
   };
