@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
             << " records against EU 20000, UN 1500, UK 5000, US 30000 rows" << std::endl;
   const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
   double lowestSpeedup = 0;
+  double allPhoneticsRate = 0;
   screening::SanctionsDatabase database(dir / "source.sqlite");
   for (int mode = 0; mode < 4; ++mode) {
     const Counted bySql = CountRecords(records, mode, [&](std::span<screening::SearchState> states) {
@@ -185,6 +186,33 @@ int main(int argc, char** argv) {
     std::cout << "  keeping the matched entries: " << static_cast<long>(count / withEntries.seconds)
               << " records/s, " << static_cast<long>(100 * inMemory.seconds / withEntries.seconds)
               << " % of the speed without" << std::endl;
+    if (mode == screening::kAllPhonetics) allPhoneticsRate = count / runSeconds;
+  }
+  {
+    // The similarity mode has no count statement; its counting includes making the index of the names.
+    const auto loadStart = Clock::now();
+    screening::ListCountEngine engine(database);
+    CountRecords(records.size() > 0 ? std::vector(records.begin(), records.begin() + 1) : records,
+                 screening::kSimilarity,
+                 [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
+    const double indexSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+    Counted similar =
+        CountRecords(records, screening::kSimilarity,
+                     [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
+    similar.seconds += indexSeconds;
+    FillStore(program, records, runLog);
+    model.ClearListResultRows();
+    search.mode = screening::kSimilarity;
+    app::ListSearchGate gate;
+    const auto runStart = Clock::now();
+    app::RunListSearch(context, gate);
+    const double runRate = count / std::chrono::duration<double>(Clock::now() - runStart).count();
+    std::cout << "Ähnlichkeit: in memory " << static_cast<long>(count / similar.seconds)
+              << " records/s (index of the names made in " << indexSeconds << " s); whole list search "
+              << static_cast<long>(runRate) << " records/s, " << model.ListResultRows().size()
+              << " records with hits; "
+              << (runRate >= allPhoneticsRate ? "at least as fast as" : "slower than") << " Alle Phonetiken"
+              << std::endl;
   }
   std::cout << "peak memory: " << PeakMemoryMiB() << " MiB\n";
   std::cout << "speedup=" << lowestSpeedup << "\n";

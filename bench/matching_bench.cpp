@@ -105,13 +105,15 @@ enum class KeyRule { Present, Former };
 // The hit counts of every record in the mode, the keys made by the search preparation or by the former
 // rule. A record without any term is not searched and keeps no hits.
 std::vector<std::array<int, 4>> CountHits(screening::ListCountEngine& engine,
-                                          const std::vector<Terms>& records, int mode, KeyRule rule) {
+                                          const std::vector<Terms>& records, int mode, KeyRule rule,
+                                          int threshold) {
   bench::KeysOnlyHost host;
   std::vector<screening::SearchState> states;
   std::vector<std::size_t> recordOf;
   for (std::size_t i = 0; i < records.size(); ++i) {
     screening::SearchState state;
     state.mode = mode;
+    state.similarityThreshold = threshold;
     state.terms = records[i];
     const bool accepted =
         rule == KeyRule::Present ? screening::PrepareSearch(state, host) == 0 : bench::SetOldKeys(state);
@@ -137,11 +139,12 @@ struct Figures {
 };
 
 Figures Measure(screening::ListCountEngine& engine, const std::vector<Terms>& customers,
-                const std::vector<Probe>& probes, int mode, KeyRule rule) {
+                const std::vector<Probe>& probes, int mode, KeyRule rule,
+                int threshold = screening::kDefaultSimilarityThreshold) {
   std::vector<Terms> records = customers;
   for (const Probe& probe : probes) records.push_back(probe.terms);
   for (const Probe& probe : probes) records.push_back({probe.terms[0], probe.terms[1], "", ""});
-  const std::vector<std::array<int, 4>> hits = CountHits(engine, records, mode, rule);
+  const std::vector<std::array<int, 4>> hits = CountHits(engine, records, mode, rule, threshold);
 
   Figures figures;
   const auto flagged =
@@ -227,17 +230,27 @@ int main(int argc, char** argv) {
             << " (OFAC SDN/ALT/ADD); " << customers.size() << " customers; " << sample.size()
             << " listed persons/entities (EU " << sampledOf[0] << ", UN " << sampledOf[1] << ", UK "
             << sampledOf[2] << ", US " << sampledOf[3] << ") with " << probes.size()
-            << " variants; modes 0 Klartext, 1 Soundex, 2 Double Metaphone, 3 Alle Phonetiken" << std::endl;
+            << " variants; modes 0 Klartext, 1 Soundex, 2 Double Metaphone, 3 Alle Phonetiken, 4 Ähnlichkeit "
+               "(threshold "
+            << screening::kDefaultSimilarityThreshold << " %)" << std::endl;
 
   std::vector<Figures> all;
   long long failed = 0;
   {
     screening::SanctionsDatabase opened(database);
     screening::ListCountEngine engine(opened);
-    for (int mode = 0; mode < 4; ++mode) {
+    for (int mode = 0; mode <= screening::kSimilarity; ++mode) {
       all.push_back(Measure(engine, customers, probes, mode, KeyRule::Present));
       std::cout << "mode=" << mode << " flagged=" << all.back().flagged << " recall=" << all.back().recall
                 << " recall_names_only=" << all.back().recallNamesOnly << std::endl;
+    }
+    // How the similarity mode's figures move with its threshold, the default among them.
+    for (int threshold = 80; threshold <= 96; threshold += 2) {
+      const Figures figures =
+          Measure(engine, customers, probes, screening::kSimilarity, KeyRule::Present, threshold);
+      std::cout << "  mode=4 threshold=" << threshold << " flagged=" << figures.flagged
+                << " recall=" << figures.recall << " recall_names_only=" << figures.recallNamesOnly
+                << std::endl;
     }
     failed += engine.FailedCounts();
   }
@@ -250,7 +263,7 @@ int main(int argc, char** argv) {
     failed += engine.FailedCounts();
   }
 
-  std::cout << "recall_names_only by variant (modes 0/1/2/3/3-before-mend):\n";
+  std::cout << "recall_names_only by variant (modes 0/1/2/3/4/3-before-mend):\n";
   for (int kind = 0; kind < bench::kVariantKindCount; ++kind) {
     const auto n =
         std::count_if(probes.begin(), probes.end(), [&](const Probe& p) { return p.kind == kind; });

@@ -151,6 +151,31 @@ bool DropHyphen(PartyName& name, Random& random) {
   return true;
 }
 
+// A firm's name as a German customer file would hold it: without the legal form its list gives, or
+// with "GmbH" where the list gives none.
+bool ChangeLegalForm(PartyName& name) {
+  if (name.family.empty() || !name.given.empty()) return false;
+  static const char* const kForms[] = {"LLC",    "LTD", "LIMITED", "GMBH", "INC", "CORP", "CORPORATION",
+                                       "S.A.",   "SA",  "LLP",     "PLC",  "JSC", "OJSC", "CJSC",
+                                       "PJSC",   "OOO", "OAO",     "ZAO",  "PAO", "AG",   "B.V.",
+                                       "S.R.L.", "SRL", "CO.",     "CO"};
+  std::string& whole = name.family;
+  const std::size_t blank = whole.find_last_of(' ');
+  std::string last = blank == std::string::npos ? whole : whole.substr(blank + 1);
+  while (!last.empty() && (last.back() == ',' || last.back() == '.')) last.pop_back();
+  for (const char* form : kForms) {
+    std::string bare = form;
+    while (!bare.empty() && bare.back() == '.') bare.pop_back();
+    if (blank != std::string::npos && text::EqualsIgnoringAsciiCase(last, bare)) {
+      whole.erase(blank);
+      while (!whole.empty() && (whole.back() == ',' || whole.back() == ' ')) whole.pop_back();
+      return true;
+    }
+  }
+  whole += " GmbH";
+  return true;
+}
+
 bool Change(VariantKind kind, PartyName& name, Random& random) {
   switch (kind) {
     case kDoubled:
@@ -173,6 +198,8 @@ bool Change(VariantKind kind, PartyName& name, Random& random) {
                         random);
     case kHyphen:
       return DropHyphen(name, random);
+    case kLegalForm:
+      return ChangeLegalForm(name);
     case kSwapped:
       if (name.family.empty() || name.given.empty()) return false;
       std::swap(name.family, name.given);

@@ -11,21 +11,23 @@
 namespace vmk::bench {
 
 enum VariantKind : int {
-  kDoubled,  // a letter typed twice
-  kDropped,  // a letter left out
-  kEiIe,     // ei and ie exchanged
-  kPhF,      // ph for f or f for ph
-  kYI,       // y for i or i for y
-  kCkK,      // ck for k or k for ck
-  kUmlaut,   // ä/ae, ö/oe, ü/ue, ß/ss, either way
-  kHyphen,   // a hyphen left out, the words joined
-  kSwapped,  // family and given names exchanged
-  kAlias,    // another spelling of the same entry on its list
+  kDoubled,    // a letter typed twice
+  kDropped,    // a letter left out
+  kEiIe,       // ei and ie exchanged
+  kPhF,        // ph for f or f for ph
+  kYI,         // y for i or i for y
+  kCkK,        // ck for k or k for ck
+  kUmlaut,     // ä/ae, ö/oe, ü/ue, ß/ss, either way
+  kHyphen,     // a hyphen left out, the words joined
+  kSwapped,    // family and given names exchanged
+  kLegalForm,  // a firm's legal form left out, or a German one added where the list gives none
+  kAlias,      // another spelling of the same entry on its list
   kVariantKindCount
 };
 
 inline constexpr std::array<const char*, kVariantKindCount> kVariantKindNames = {
-    "doubled", "dropped", "ei/ie", "ph/f", "y/i", "ck/k", "umlaut", "hyphen", "swapped", "alias"};
+    "doubled", "dropped", "ei/ie",   "ph/f",      "y/i",  "ck/k",
+    "umlaut",  "hyphen",  "swapped", "legalform", "alias"};
 
 struct NameVariant {
   VariantKind kind = kDoubled;

@@ -296,7 +296,7 @@ std::vector<MatchedEntryRow> EntriesOf(const lists::ListResultEntry& entry,
   if (matched.empty() || matched.front().terms != entry.terms || matched.front().hits != entry.hits)
     return rows;
   for (const lists::MatchedEntry& match : matched.front().entries) {
-    MatchedEntryRow& row = rows.emplace_back(match.list, match.number, match.name, match.match);
+    MatchedEntryRow& row = rows.emplace_back(match.list, match.number, match.name, lists::FoundText(match));
     row.fingerprint = match.fingerprint;
     row.state = match.state;
     row.verdict = match.verdict;
@@ -346,7 +346,7 @@ reports::RecordDetailsSource DetailsOf(screening::SanctionsDatabase& database) {
       details.entries.reserve(matched.entries.size());
       for (const lists::MatchedEntry& entry : matched.entries)
         details.entries.push_back(
-            {screening::Schema(entry.list).name, entry.number, entry.name, entry.match,
+            {screening::Schema(entry.list).name, entry.number, entry.name, lists::FoundText(entry),
              entry.verdict.empty() ? entry.state : entry.state + " (" + entry.verdict + ")"});
       record(details);
     });

@@ -29,7 +29,8 @@ void CsvExport::WriteMatch(const std::string& id, const std::array<std::string, 
   std::string line = field(id) + ";";
   for (const std::string& term : terms) line += term + ";";
   line += screening::Schema(entry.list).name + ";" + field(entry.number) + ";" + field(entry.name) + ";" +
-          field(entry.match) + ";" + entry.state + ";" + entry.verdict + "\r\n";
+          field(entry.match) + ";" + entry.state + ";" + entry.verdict + ";" +
+          (entry.score >= 0 ? std::to_string(entry.score) : "") + "\r\n";
   file_.Write(line);
 }
 

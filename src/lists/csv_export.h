@@ -25,9 +25,9 @@ class CsvExport {
   const std::filesystem::path& Path() const { return file_.Path(); }
   // T1;T2;T3;T4;N1;N2;N3;N4, and with a date ";" and the date.
   void Write(const ListResultEntry& entry, const std::string& date = "");
-  // ID;T1;T2;T3;T4;list;number;name;match;status;decision: one matched entry of a record and how it
-  // stands for the record's customer. A ";" inside the entry's texts becomes ",", so that every line
-  // keeps its eleven fields.
+  // ID;T1;T2;T3;T4;list;number;name;match;status;decision;score: one matched entry of a record and how
+  // it stands for the record's customer; the score (percent) only in the similarity mode, empty
+  // otherwise. A ";" inside the entry's texts becomes ",", so that every line keeps its twelve fields.
   void WriteMatch(const std::string& id, const std::array<std::string, 4>& terms, const MatchedEntry& entry);
   // True when every line reached the disk and the file has its name; otherwise nothing is left of it.
   bool Close() { return file_.Publish(); }

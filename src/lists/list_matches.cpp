@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "screening/similarity_index.h"
+
 namespace vmk::lists {
 namespace {
 
@@ -82,6 +84,11 @@ std::string MatchText(const std::array<bool, 4>& terms) {
   return names + (names.empty() || addresses.empty() ? "" : ", ") + addresses;
 }
 
+std::string FoundText(const MatchedEntry& entry) {
+  if (entry.score < 0) return entry.match;
+  return screening::PercentText(entry.score) + " \x96 " + entry.match;
+}
+
 void IndexEntryNumbers(screening::SanctionsDatabase& database) {
   for (const ListId list : screening::kAllLists) {
     const std::string table = screening::Schema(list).table;
@@ -101,7 +108,7 @@ bool CreateListMatchTable(screening::SanctionsDatabase& database) {
   database.Query("DROP TABLE ListMatch", [](const screening::Row&) {});
   return database.Query(
       "CREATE TABLE ListMatch (Result INTEGER, ID TEXT, List INTEGER, Number TEXT, Name TEXT, Match TEXT, "
-      "Fingerprint TEXT, State TEXT, Verdict TEXT)",
+      "Fingerprint TEXT, State TEXT, Verdict TEXT, Score INTEGER)",
       [](const screening::Row&) {});
 }
 
@@ -127,7 +134,8 @@ EntryDescriber::~EntryDescriber() = default;
 MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& match) {
   MatchedEntry entry;
   entry.list = list;
-  entry.match = MatchText(match.terms);
+  entry.match = match.score >= 0 ? match.explanation : MatchText(match.terms);
+  entry.score = match.score;
   sqlite3_stmt* statement = statements_->byList[static_cast<std::size_t>(screening::Index(list))];
   if (statement == nullptr) return entry;
   sqlite3_reset(statement);
@@ -143,7 +151,7 @@ MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& 
 }
 
 MatchedEntryStore::MatchedEntryStore(screening::SanctionsDatabase& database) {
-  sqlite3_prepare_v2(database.Handle(), "INSERT INTO ListMatch VALUES (?,?,?,?,?,?,?,?,?)", -1, &insert_,
+  sqlite3_prepare_v2(database.Handle(), "INSERT INTO ListMatch VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert_,
                      nullptr);
 }
 
@@ -169,6 +177,11 @@ bool MatchedEntryStore::Insert(std::int64_t result, const std::string& id,
     text(7, entry.fingerprint);
     text(8, entry.state);
     text(9, entry.verdict);
+    if (entry.score >= 0) {
+      sqlite3_bind_int(insert_, 10, entry.score);
+    } else {
+      sqlite3_bind_null(insert_, 10);
+    }
     inserted &= sqlite3_step(insert_) == SQLITE_DONE;
   }
   sqlite3_reset(insert_);
@@ -184,11 +197,11 @@ bool ReadRecordMatches(screening::SanctionsDatabase& database,
   };
   const bool read = database.Query(
       "SELECT m.Result, m.ID, m.List, m.Number, m.Name, m.Match, r.Such1, r.Such2, r.Such3, r.Such4, "
-      "r.Treff1, r.Treff2, r.Treff3, r.Treff4, m.Fingerprint, m.State, m.Verdict "
+      "r.Treff1, r.Treff2, r.Treff3, r.Treff4, m.Fingerprint, m.State, m.Verdict, m.Score "
       "FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result "
       "ORDER BY m.Result, m.List, m._rowid_",
       [&](const screening::Row& row) {
-        if (row.size() < 17) return;
+        if (row.size() < 18) return;
         const std::int64_t result = Number64(row[0]);
         if (result != record.result) {
           flush();
@@ -201,7 +214,9 @@ bool ReadRecordMatches(screening::SanctionsDatabase& database,
           }
         }
         const auto list = static_cast<ListId>(Number64(row[2]));
-        record.entries.push_back({list, row[3], row[4], row[5], row[14], row[15], row[16]});
+        MatchedEntry& entry =
+            record.entries.emplace_back(list, row[3], row[4], row[5], row[14], row[15], row[16]);
+        if (!row[17].empty()) entry.score = static_cast<int>(Number64(row[17]));
       });
   flush();
   return read;

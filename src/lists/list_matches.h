@@ -40,6 +40,8 @@ struct MatchedEntry {
   std::string fingerprint;
   std::string state;    // "offen", "geprüft", "geändert"
   std::string verdict;  // the decision in force, "" without one
+  // The similarity mode's score in percent, -1 in the other modes; `match` then explains it.
+  int score = -1;
 };
 
 // A screened record with hits: its customer number (empty for interactive imports), its terms, its
@@ -55,6 +57,10 @@ struct RecordMatchList {
 // "Name: 1+2, Adresse: 3": the terms (numbered from 1) found in the entry's name and address columns;
 // "" when none could be told.
 std::string MatchText(const std::array<bool, 4>& terms);
+
+// What was found as the window and the report show it: the match, after the score where there is one
+// ("93 % – Name: hans = hans, ...").
+std::string FoundText(const MatchedEntry& entry);
 
 // Indexes the identifying numbers of the list tables in the working copy, so that every row of an entry
 // is found without reading the whole list.

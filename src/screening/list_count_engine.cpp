@@ -190,7 +190,7 @@ std::optional<int> ListCountEngine::CountInMemory(ListId list, const std::string
   const RowBits rows = evaluation.AllRows(*root);
   if (matches != nullptr) {
     matches->clear();
-    rows.ForEach([&](RowId row) { matches->push_back({columns->TableRowId(row), {}}); });
+    rows.ForEach([&](RowId row) { matches->emplace_back().tableRow = columns->TableRowId(row); });
   }
   return static_cast<int>(rows.Count());
 }
@@ -204,10 +204,9 @@ std::optional<int> ListCountEngine::CountBySql(ListId list, const std::string& s
   const std::size_t where = statement.find(" WHERE ");
   if (where == std::string::npos) return std::nullopt;
   matches->clear();
-  const bool read = database_.Query("SELECT _rowid_ FROM " + Schema(list).table + statement.substr(where),
-                                    [&](const Row& row) {
-                                      matches->push_back({row.empty() ? 0 : std::stoll("0" + row[0]), {}});
-                                    });
+  const bool read = database_.Query(
+      "SELECT _rowid_ FROM " + Schema(list).table + statement.substr(where),
+      [&](const Row& row) { matches->emplace_back().tableRow = row.empty() ? 0 : std::stoll("0" + row[0]); });
   if (!read) return std::nullopt;
   return static_cast<int>(matches->size());
 }
@@ -234,7 +233,56 @@ void ListCountEngine::MarkTerms(ListId list, const SearchState& state,
   }
 }
 
+const SimilarityIndex& ListCountEngine::Similarity() {
+  std::call_once(similarityMade_, [this] { similarity_ = std::make_unique<SimilarityIndex>(database_); });
+  return *similarity_;
+}
+
+namespace {
+
+// The similarity mode's count of one list for prepared terms; nothing when the list is not loaded.
+std::optional<int> CountSimilarIn(const SimilarityIndex& index, ListId list, const SimilarityQuery& query,
+                                  int threshold, std::vector<EntryMatch>* matches) {
+  if (!index.Loaded(list)) return std::nullopt;
+  const std::vector<SimilarityHit> hits = index.Find(list, query, threshold);
+  if (matches != nullptr) {
+    matches->clear();
+    for (const SimilarityHit& hit : hits)
+      matches->push_back({hit.tableRow, hit.terms, hit.score, hit.explanation});
+  }
+  return static_cast<int>(hits.size());
+}
+
+}  // namespace
+
+void ListCountEngine::CountSimilar(SearchState& state, RecordMatches* matches) {
+  const SimilarityIndex& index = Similarity();
+  const std::shared_ptr<const SimilarityQuery> query = index.Prepare(state.terms);
+  for (const ListId list : kAllLists) {
+    const auto i = static_cast<std::size_t>(Index(list));
+    std::vector<EntryMatch>* listMatches = matches != nullptr ? &(*matches)[i] : nullptr;
+    const std::optional<int> count =
+        CountSimilarIn(index, list, *query, state.similarityThreshold, listMatches);
+    if (!count) {
+      ++failedCounts_;
+      if (listMatches != nullptr) listMatches->clear();
+    }
+    state.hitCounts[i] = count.value_or(0);
+  }
+}
+
 int ListCountEngine::Count(ListId list, SearchState& state, std::vector<EntryMatch>* matches) {
+  if (state.mode == kSimilarity) {
+    const SimilarityIndex& index = Similarity();
+    const std::optional<int> count =
+        CountSimilarIn(index, list, *index.Prepare(state.terms), state.similarityThreshold, matches);
+    if (!count) {
+      ++failedCounts_;
+      if (matches != nullptr) matches->clear();
+    }
+    state.hitCounts[static_cast<std::size_t>(Index(list))] = count.value_or(0);
+    return count.value_or(0);
+  }
   const std::optional<std::string> statement = BuildCountQuery(list, state.mode, state);
   std::optional<int> count;
   if (statement && database_.IsOpen()) {
@@ -252,6 +300,10 @@ void ListCountEngine::CountAll(std::span<SearchState> states, std::span<RecordMa
   std::atomic<std::size_t> next{0};
   const auto countNext = [&] {
     for (std::size_t i = next++; i < states.size(); i = next++) {
+      if (states[i].mode == kSimilarity) {
+        CountSimilar(states[i], i < matches.size() ? &matches[i] : nullptr);
+        continue;
+      }
       for (const ListId list : kAllLists) {
         const auto index = static_cast<std::size_t>(Index(list));
         Count(list, states[i], i < matches.size() ? &matches[i][index] : nullptr);

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -17,14 +18,23 @@
 #include "screening/sanctions_db.h"
 #include "screening/sanctions_schema.h"
 #include "screening/search_state.h"
+#include "screening/similarity_index.h"
 
 namespace vmk::screening {
 
 // A listed entry a count found: its row in the list table, and which of the record's terms were found in
 // it (false too where that could not be told).
 struct EntryMatch {
+  EntryMatch() = default;
+  EntryMatch(std::int64_t tableRow, std::array<bool, 4> terms = {}, int score = -1,
+             std::string explanation = "")
+      : tableRow(tableRow), terms(terms), score(score), explanation(std::move(explanation)) {}
+
   std::int64_t tableRow = 0;
   std::array<bool, 4> terms{};
+  // The similarity mode's score (percent) and explanation; -1 and empty in the other modes.
+  int score = -1;
+  std::string explanation;
 };
 // The entries a record's counts found, per list (EU, UN, UK, US).
 using RecordMatches = std::array<std::vector<EntryMatch>, 4>;
@@ -41,6 +51,8 @@ class ListCountEngine {
   // not be loaded, or the statement has another form, names a column not loaded, or exceeds one of
   // SQLite's limits (pattern length, expression depth), so its failure stays a failure.
   // With `matches`, the entries counted are put there, as many as the count.
+  // In the similarity mode the entries scoring at least the state's threshold are counted, best first,
+  // on an index of the listed names made at the first such count.
   int Count(ListId list, SearchState& state, std::vector<EntryMatch>* matches = nullptr);
 
   // Count for EU, UN, UK and US, in this order, of every state, the states shared out among the
@@ -63,9 +75,14 @@ class ListCountEngine {
   std::optional<int> CountBySql(ListId list, const std::string& statement, std::vector<EntryMatch>* matches);
   // Which terms of the state each matched entry holds, told on the loaded columns.
   void MarkTerms(ListId list, const SearchState& state, std::vector<EntryMatch>& matches) const;
+  const SimilarityIndex& Similarity();
+  // The four lists counted in the similarity mode, the terms prepared once.
+  void CountSimilar(SearchState& state, RecordMatches* matches);
 
   SanctionsDatabase& database_;
   std::array<std::optional<ListColumns>, 4> lists_;
+  std::once_flag similarityMade_;
+  std::unique_ptr<SimilarityIndex> similarity_;
   int patternLimit_ = 0;
   std::mutex sqlMutex_;  // one statement at a time on the connection
   std::atomic<long long> sqlCounts_{0};

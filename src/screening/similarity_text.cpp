@@ -89,12 +89,32 @@ std::vector<std::vector<std::string>> FoldedLegalForms() {
   return forms;
 }
 
+constexpr double kMisspeltFormMatch = 0.92;
+
 bool AllSingleLetters(const std::vector<std::string>& form) {
   return std::all_of(form.begin(), form.end(), [](const std::string& t) { return t.size() == 1; });
 }
 
 bool StartsAt(const std::vector<std::string>& tokens, std::size_t at, const std::vector<std::string>& form) {
   return at + form.size() <= tokens.size() && std::equal(form.begin(), form.end(), tokens.begin() + at);
+}
+
+// A token written nearly like a legal form of one word and three letters or more ("limitted", "ltdd",
+// "corporatyon"): a slip in a firm's legal form must not weigh like an unknown name.
+bool MisspeltLegalForm(const std::string& token) {
+  static const std::vector<std::string> forms = [] {
+    std::vector<std::string> words;
+    for (std::string_view form : kLegalForms) {
+      const std::string folded = FoldForSimilarity(text::Win1252(form));
+      if (folded.size() >= 3 && folded.find(' ') == std::string::npos) words.push_back(folded);
+    }
+    return words;
+  }();
+  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+    const std::size_t longer = std::max(form.size(), token.size());
+    const std::size_t shorter = std::min(form.size(), token.size());
+    return longer - shorter <= 1 && JaroWinkler(token, form) >= kMisspeltFormMatch;
+  });
 }
 
 }  // namespace
@@ -135,7 +155,8 @@ std::vector<std::string> SimilarityTokens(std::string_view text1252,
       i += skip;
       continue;
     }
-    if (std::find(noise.begin(), noise.end(), tokens[i]) == noise.end()) kept.push_back(tokens[i]);
+    if (std::find(noise.begin(), noise.end(), tokens[i]) == noise.end() && !MisspeltLegalForm(tokens[i]))
+      kept.push_back(tokens[i]);
     ++i;
   }
   return kept;

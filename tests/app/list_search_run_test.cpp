@@ -223,10 +223,10 @@ TEST_F(ListSearchRunTest, MatchedEntriesOfEveryHitAreExportedAndShown) {
   EXPECT_EQ(details[0].filename().string(), "VMK_LS_Details_2026-12-11-09-05-07.csv");
   EXPECT_EQ(Lines(ReadFile(details[0])),
             (std::vector<std::string>{
-                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;offen;",
-                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;",
-                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;offen;",
-                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;",
+                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;offen;;",
+                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;;",
+                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;offen;;",
+                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;;",
             }));
   EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_All_").at(0)))[0], "Bank Melli;;;;1;1;1;0");
   ASSERT_EQ(model_.ListResultRows().size(), 2u);
@@ -289,10 +289,10 @@ TEST_F(ListSearchRunTest, DecisionsOfTheOfficerShowInTheNextRun) {
   Run();
   EXPECT_EQ(Lines(ReadFile(SavedFiles("VMK_LS_Details_").at(1))),
             (std::vector<std::string>{
-                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;" + Win1252("geprüft;kein Treffer"),
-                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;",
-                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;" + Win1252("geändert;Treffer bestätigt"),
-                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;",
+                "K-17;Bank Melli;;;;EU;EU.1.1;Bank Melli Iran;Name: 1;" + Win1252("geprüft;kein Treffer;"),
+                "K-17;Bank Melli;;;;UN;6908002;BANK MELLI IRAN;Name: 1;offen;;",
+                "K-17;Bank Melli;;;;UK;IRN0001;BANK MELLI;Name: 1;" + Win1252("geändert;Treffer bestätigt;"),
+                "K-19;Rezai;;Tehran;;UN;IRi.001;ALI REZAI;Name: 1, Adresse: 3;offen;;",
             }));
   EXPECT_EQ(Shown(model_.ListResultEntries(0))[0],
             Win1252("EU|EU.1.1|Bank Melli Iran|Name: 1|geprüft|kein Treffer"));

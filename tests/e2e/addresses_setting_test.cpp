@@ -44,7 +44,7 @@ TEST_F(AddressesSetting, ImportBatchComparesAddressesUnlessTheStoredSettingSaysN
               c.hitLines == 0
                   ? std::vector<std::string>{}
                   : std::vector<std::string>{"K1;Viktor Dragunov;;Neue Strasse 9;Koeln;EU;;Viktor "
-                                             "Dragunov;Name: 1;offen;"});
+                                             "Dragunov;Name: 1;offen;;"});
     ASSERT_EQ(all.size(), 1u);
     ASSERT_EQ(hits.size(), 1u);
     ASSERT_EQ(reports.size(), 1u);

@@ -1,0 +1,691 @@
+#include "screening/similarity_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+#include "screening/double_metaphone.h"
+#include "screening/sdx.h"
+#include "screening/similarity_text.h"
+#include "text/cp1252.h"
+
+namespace vmk::screening {
+
+using TokenId = std::uint32_t;
+using Similar = std::vector<std::pair<TokenId, float>>;  // listed tokens alike to one token, by id
+
+namespace {
+
+constexpr double kJoinedMatch = 0.95;      // how alike a joined token must be to its counterpart
+constexpr double kSoundAlikeFloor = 0.75;  // below this, sounding alike does not make two tokens alike
+
+// Where one list keeps the parts of its entries.
+struct ListFields {
+  std::vector<const char*> numbers;             // the first not empty names the entry
+  std::vector<std::vector<const char*>> names;  // each group joined is one name of the row
+  std::vector<const char*> addresses;
+};
+
+ListFields FieldsOf(ListId list) {
+  switch (list) {
+    case ListId::EU:
+      return {{"OfficialDocument"},
+              {{"WholeName"}, {"FirstName", "MiddleName", "LastName"}, {"Name"}},
+              {"Address", "AddrOther"}};
+    case ListId::UN:
+      return {{"ReferenceNumber", "DataId"}, {{"FirstName", "SecondName"}, {"Alias"}}, {"Address"}};
+    case ListId::UK:
+      return {{"GroupID"},
+              {{"Name1", "Name2", "Name3", "Name4", "Name5", "Name6"}},
+              {"Address1", "Address2", "Address3", "Address4", "Address5", "Address6", "PostCode"}};
+    case ListId::US:
+      return {{"EntityNumber"}, {{"Name"}, {"AlternateName"}}, {"Address", "City", "PostalCode"}};
+  }
+  return {};
+}
+
+std::string Quoted(const char* name) {
+  return std::string("\"") + name + "\"";
+}
+
+bool IsDigits(std::string_view token) {
+  return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::uint32_t TrigramKey(std::string_view padded, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(padded[at])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(padded[at + 1])) << 8 |
+         static_cast<unsigned char>(padded[at + 2]);
+}
+
+// The three-letter sequences of a token with a marker at either end, each once.
+std::vector<std::uint32_t> Trigrams(std::string_view token) {
+  const std::string padded = "$" + std::string(token) + "$";
+  std::vector<std::uint32_t> keys;
+  for (std::size_t at = 0; at + 3 <= padded.size(); ++at) keys.push_back(TrigramKey(padded, at));
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+struct Keys {
+  std::string dm, sdx;
+};
+
+Keys PhoneticKeys(std::string_view token) {
+  if (token.size() < 3 || IsDigits(token)) return {};
+  return {DoubleMetaphone(token).primary, SdxKey(token)};
+}
+
+// How alike two tokens are: their Jaro-Winkler similarity, raised where they sound alike. A token made of
+// two neighbouring ones ("alqadhafi") must be nearly equal, and its phonetic keys, cut off after a few
+// sounds, tell nothing.
+float TokenSimilarity(std::string_view a, const Keys& keysA, std::string_view b, const Keys& keysB,
+                      bool joined) {
+  if (a == b) return 1.0f;
+  // Numbers are the same number or none.
+  if (IsDigits(a) || IsDigits(b)) return 0.0f;
+  // A token that is mostly the start of a longer one ("hans", "hansen") is another name, however high
+  // Jaro-Winkler rates their common prefix.
+  if (4 * std::min(a.size(), b.size()) < 3 * std::max(a.size(), b.size())) return 0.0f;
+  const double jw = JaroWinkler(a, b);
+  if (joined) return jw >= kJoinedMatch ? static_cast<float>(jw) : 0.0f;
+  const bool soundAlike =
+      std::min(a.size(), b.size()) >= 3 && jw >= kSoundAlikeFloor &&
+      ((!keysA.dm.empty() && keysA.dm == keysB.dm) || (!keysA.sdx.empty() && keysA.sdx == keysB.sdx));
+  return static_cast<float>(soundAlike ? std::max(jw, 0.5 + 0.5 * jw) : jw);
+}
+
+}  // namespace
+
+struct SimilarityIndex::Lists {
+  // Every listed token of every list, and the pairs of neighbouring tokens written as one.
+  std::unordered_map<std::string, TokenId> ids;
+  std::vector<std::string> tokens;
+  std::vector<Keys> keys;
+  std::vector<std::uint32_t> namesWith;  // how many names hold the token
+  std::vector<bool> asToken;             // listed as a token of its own, not only as a pair
+  std::vector<float> weight;
+  float unseenWeight = 1.0f;
+  std::unordered_map<std::uint32_t, std::vector<TokenId>> byTrigram;
+  std::unordered_map<std::string, std::vector<TokenId>> byDm, bySdx;
+
+  struct Name {
+    std::uint32_t entry = 0;
+    std::int64_t tableRow = 0;
+    std::uint32_t first = 0, count = 0;  // its tokens in `nameTokens`; its count - 1 pairs in `pairs`
+    std::uint32_t firstPair = 0;
+  };
+  struct Entry {
+    std::uint32_t firstAddress = 0, addressCount = 0;
+  };
+  struct List {
+    bool loaded = false;
+    std::vector<Name> names;
+    std::vector<TokenId> nameTokens, pairs;
+    std::vector<Entry> entries;
+    std::vector<std::string> addressTokens;
+    std::vector<Keys> addressKeys;
+    std::vector<std::uint32_t> postingStarts;  // per token id, where its names begin; one more at the end
+    std::vector<std::uint32_t> postings;
+  };
+  std::array<List, 4> lists;
+
+  TokenId Intern(const std::string& token, bool pair) {
+    const auto [it, added] = ids.emplace(token, static_cast<TokenId>(tokens.size()));
+    if (added) {
+      tokens.push_back(token);
+      keys.push_back(PhoneticKeys(token));
+      namesWith.push_back(0);
+      asToken.push_back(false);
+    }
+    if (!pair) asToken[it->second] = true;
+    return it->second;
+  }
+
+  void Load(SanctionsDatabase& database, ListId listId);
+  void Finish();
+  // The listed tokens alike to a token of the terms, or to two of them written as one.
+  Similar AlikeTo(const std::string& token, bool joined) const;
+};
+
+namespace {
+
+// The entries of one list as they are read: names per entry once, addresses per entry once.
+class ListReader {
+ public:
+  ListReader(SimilarityIndex::Lists& all, SimilarityIndex::Lists::List& list) : all_(all), list_(list) {}
+
+  void AddRow(const std::string& number, std::int64_t tableRow, const std::vector<std::string>& names,
+              const std::vector<std::string>& addresses) {
+    const std::uint32_t entry = EntryOf(number);
+    for (const std::string& name : names) AddName(entry, tableRow, name);
+    for (const std::string& address : addresses) {
+      for (std::string& token : SimilarityTokens(address)) addressesOf_[entry].insert(std::move(token));
+    }
+  }
+
+  void Finish() {
+    for (std::uint32_t entry = 0; entry < addressesOf_.size(); ++entry) {
+      SimilarityIndex::Lists::Entry& e = list_.entries[entry];
+      e.firstAddress = static_cast<std::uint32_t>(list_.addressTokens.size());
+      for (const std::string& token : addressesOf_[entry]) {
+        list_.addressTokens.push_back(token);
+        list_.addressKeys.push_back(PhoneticKeys(token));
+      }
+      e.addressCount = static_cast<std::uint32_t>(list_.addressTokens.size()) - e.firstAddress;
+    }
+  }
+
+ private:
+  std::uint32_t EntryOf(const std::string& number) {
+    if (!number.empty()) {
+      const auto found = entryOfNumber_.find(number);
+      if (found != entryOfNumber_.end()) return found->second;
+    }
+    const auto entry = static_cast<std::uint32_t>(list_.entries.size());
+    list_.entries.emplace_back();
+    addressesOf_.emplace_back();
+    if (!number.empty()) entryOfNumber_.emplace(number, entry);
+    return entry;
+  }
+
+  void AddName(std::uint32_t entry, std::int64_t tableRow, const std::string& name) {
+    const std::vector<std::string> tokens = SimilarityTokens(name);
+    if (tokens.empty()) return;
+    std::string folded;
+    for (const std::string& token : tokens) folded += token + " ";
+    if (!namesOf_.insert(std::to_string(entry) + ":" + folded).second) return;
+    SimilarityIndex::Lists::Name n;
+    n.entry = entry;
+    n.tableRow = tableRow;
+    n.first = static_cast<std::uint32_t>(list_.nameTokens.size());
+    n.count = static_cast<std::uint32_t>(tokens.size());
+    n.firstPair = static_cast<std::uint32_t>(list_.pairs.size());
+    std::unordered_set<TokenId> distinct;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const TokenId id = all_.Intern(tokens[i], false);
+      list_.nameTokens.push_back(id);
+      distinct.insert(id);
+      if (i + 1 < tokens.size()) {
+        const TokenId pair = all_.Intern(tokens[i] + tokens[i + 1], true);
+        list_.pairs.push_back(pair);
+        distinct.insert(pair);
+      }
+    }
+    for (const TokenId id : distinct) ++all_.namesWith[id];
+    list_.names.push_back(n);
+  }
+
+  SimilarityIndex::Lists& all_;
+  SimilarityIndex::Lists::List& list_;
+  std::unordered_map<std::string, std::uint32_t> entryOfNumber_;
+  std::unordered_set<std::string> namesOf_;
+  std::vector<std::unordered_set<std::string>> addressesOf_;
+};
+
+std::string JoinedFields(const std::vector<std::string>& row, std::size_t& at, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count; ++i, ++at) {
+    if (!row[at].empty()) joined += (joined.empty() ? "" : " ") + row[at];
+  }
+  return joined;
+}
+
+}  // namespace
+
+void SimilarityIndex::Lists::Load(SanctionsDatabase& database, ListId listId) {
+  const ListFields fields = FieldsOf(listId);
+  std::string select = "SELECT ";
+  for (const char* column : fields.numbers) select += Quoted(column) + ",";
+  for (const auto& group : fields.names) {
+    for (const char* column : group) select += Quoted(column) + ",";
+  }
+  for (const char* column : fields.addresses) select += Quoted(column) + ",";
+  select += "_rowid_ FROM " + Schema(listId).table;
+
+  List& list = lists[static_cast<std::size_t>(Index(listId))];
+  ListReader reader(*this, list);
+  const bool read = database.Query(select, [&](const Row& row) {
+    std::size_t at = 0;
+    std::string number;
+    for (std::size_t i = 0; i < fields.numbers.size(); ++i, ++at) {
+      if (number.empty()) number = row[at];
+    }
+    std::vector<std::string> names;
+    for (const auto& group : fields.names) names.push_back(JoinedFields(row, at, group.size()));
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < fields.addresses.size(); ++i, ++at) addresses.push_back(row[at]);
+    reader.AddRow(number, std::stoll("0" + row[at]), names, addresses);
+  });
+  reader.Finish();
+  if (!read) {
+    list = List{};
+    return;
+  }
+  list.loaded = true;
+}
+
+void SimilarityIndex::Lists::Finish() {
+  std::size_t allNames = 0;
+  for (const List& list : lists) allNames += list.names.size();
+  // A token's weight is its inverse document frequency among all listed names: a token unknown to
+  // the lists weighs most.
+  unseenWeight = static_cast<float>(std::log(1.0 + static_cast<double>(allNames + 1)));
+  weight.resize(tokens.size());
+  for (TokenId id = 0; id < tokens.size(); ++id) {
+    weight[id] = static_cast<float>(
+        std::log(1.0 + static_cast<double>(allNames + 1) / static_cast<double>(namesWith[id] + 1)));
+    for (const std::uint32_t key : Trigrams(tokens[id])) byTrigram[key].push_back(id);
+    if (!keys[id].dm.empty()) byDm[keys[id].dm].push_back(id);
+    if (!keys[id].sdx.empty()) bySdx[keys[id].sdx].push_back(id);
+  }
+  for (List& list : lists) {
+    // Postings: the names holding each token or pair, ascending, each once.
+    std::vector<std::pair<TokenId, std::uint32_t>> pairs;
+    for (std::uint32_t n = 0; n < list.names.size(); ++n) {
+      const Name& name = list.names[n];
+      for (std::uint32_t i = 0; i < name.count; ++i) pairs.emplace_back(list.nameTokens[name.first + i], n);
+      for (std::uint32_t i = 0; i + 1 < name.count; ++i)
+        pairs.emplace_back(list.pairs[name.firstPair + i], n);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    list.postingStarts.assign(tokens.size() + 1, 0);
+    for (const auto& [token, name] : pairs) ++list.postingStarts[token + 1];
+    for (std::size_t i = 1; i < list.postingStarts.size(); ++i)
+      list.postingStarts[i] += list.postingStarts[i - 1];
+    list.postings.reserve(pairs.size());
+    for (const auto& [token, name] : pairs) list.postings.push_back(name);
+  }
+}
+
+Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) const {
+  const Keys tokenKeys = joined ? Keys{} : PhoneticKeys(token);
+  const std::vector<std::uint32_t> trigrams = Trigrams(token);
+  // Listed tokens sharing at least a quarter of the token's sequences, or a phonetic key.
+  thread_local std::vector<std::uint16_t> shared;
+  thread_local std::vector<TokenId> touched;
+  if (shared.size() < tokens.size()) shared.assign(tokens.size(), 0);
+  touched.clear();
+  for (const std::uint32_t key : trigrams) {
+    const auto found = byTrigram.find(key);
+    if (found == byTrigram.end()) continue;
+    for (const TokenId id : found->second) {
+      if (shared[id]++ == 0) touched.push_back(id);
+    }
+  }
+  std::vector<TokenId> candidates;
+  for (const TokenId id : touched) {
+    if (shared[id] * 4u >= trigrams.size()) candidates.push_back(id);
+    shared[id] = 0;
+  }
+  for (const auto* byKey : {&byDm, &bySdx}) {
+    const std::string& key = byKey == &byDm ? tokenKeys.dm : tokenKeys.sdx;
+    if (key.empty()) continue;
+    const auto found = byKey->find(key);
+    if (found != byKey->end())
+      candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  Similar alike;
+  for (const TokenId id : candidates) {
+    const float similarity = TokenSimilarity(token, tokenKeys, tokens[id], keys[id], joined || !asToken[id]);
+    if (similarity >= kTokenMatch) alike.emplace_back(id, similarity);
+  }
+  return alike;
+}
+
+// One token of the terms: its text, its term, how rare it is, and the listed tokens alike to it.
+struct QueryToken {
+  std::string text;
+  int term = 0;
+  float ownWeight = 0;
+  std::shared_ptr<const Similar> alike;
+
+  // How alike the listed token is, 0 when not alike enough.
+  float To(TokenId id) const {
+    const auto found = std::lower_bound(alike->begin(), alike->end(), std::make_pair(id, 0.0f),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found != alike->end() && found->first == id ? found->second : 0.0f;
+  }
+};
+
+struct SimilarityQuery {
+  std::vector<QueryToken> names;
+  std::vector<QueryToken> pairs;  // names[i] and names[i + 1] written as one
+  std::vector<std::pair<std::string, int>> addresses;
+  std::vector<Keys> addressKeys;
+};
+
+namespace {
+
+std::atomic<std::uint64_t> nextSerial{1};
+
+// Each thread's memory of which listed tokens are alike to a term token; customer files repeat their
+// first names, family names and firm words, so most tokens are looked up once.
+struct AlikeCache {
+  std::uint64_t serial = 0;
+  std::unordered_map<std::string, std::shared_ptr<const Similar>> alike;
+};
+
+constexpr std::size_t kCacheLimit = 200000;
+
+}  // namespace
+
+SimilarityIndex::SimilarityIndex(SanctionsDatabase& database)
+    : lists_(std::make_unique<Lists>()), serial_(nextSerial++) {
+  if (!database.IsOpen()) return;
+  for (const ListId list : kAllLists) lists_->Load(database, list);
+  lists_->Finish();
+}
+
+SimilarityIndex::~SimilarityIndex() = default;
+
+bool SimilarityIndex::Loaded(ListId list) const {
+  return lists_->lists[static_cast<std::size_t>(Index(list))].loaded;
+}
+
+bool SimilarityIndex::AllListsLoaded() const {
+  return std::all_of(kAllLists.begin(), kAllLists.end(), [&](ListId list) { return Loaded(list); });
+}
+
+std::shared_ptr<const SimilarityQuery> SimilarityIndex::Prepare(
+    const std::array<std::string, 4>& terms) const {
+  thread_local AlikeCache cache;
+  if (cache.serial != serial_ || cache.alike.size() > kCacheLimit) cache = AlikeCache{serial_, {}};
+  const auto token = [&](std::string text, int term, bool joined) {
+    QueryToken t;
+    std::shared_ptr<const Similar>& alike = cache.alike[(joined ? "+" : "") + text];
+    if (!alike) alike = std::make_shared<const Similar>(lists_->AlikeTo(text, joined));
+    t.alike = alike;
+    const auto known = lists_->ids.find(text);
+    t.ownWeight = known != lists_->ids.end() ? lists_->weight[known->second] : lists_->unseenWeight;
+    t.text = std::move(text);
+    t.term = term;
+    return t;
+  };
+  auto query = std::make_shared<SimilarityQuery>();
+  for (int term = 0; term < 2; ++term) {
+    for (std::string& text : SimilarityTokens(terms[static_cast<std::size_t>(term)]))
+      query->names.push_back(token(std::move(text), term, false));
+  }
+  for (std::size_t i = 0; i + 1 < query->names.size(); ++i) {
+    query->pairs.push_back(
+        token(query->names[i].text + query->names[i + 1].text, query->names[i].term, true));
+  }
+  for (int term = 2; term < 4; ++term) {
+    for (std::string& text : SimilarityTokens(terms[static_cast<std::size_t>(term)])) {
+      query->addressKeys.push_back(PhoneticKeys(text));
+      query->addresses.emplace_back(std::move(text), term);
+    }
+  }
+  return query;
+}
+
+namespace {
+
+using Lists = SimilarityIndex::Lists;
+
+// How one listed name met the terms.
+struct NameScore {
+  double score = 0;
+  // Per term token: the listed token or pair it met ("" for none).
+  std::vector<std::string> metBy;
+};
+
+// A term token (or two written as one) meeting a listed token (or two written as one).
+struct Link {
+  float alike = 0;
+  std::uint16_t q = 0, k = 0;
+  enum Kind : std::uint8_t { Tokens, ListedPair, TermsPair } kind = Tokens;
+  TokenId listed = 0;
+};
+
+// The name's score: the share of the terms' weight it matches and the share of its own weight the
+// terms match, blended. Each token meets at most one counterpart, the most alike first.
+NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name& name,
+                    const SimilarityQuery& query, bool explain) {
+  thread_local std::vector<Link> links;
+  thread_local std::vector<float> bestQ, bestL;
+  thread_local std::vector<TokenId> metQ;
+  thread_local std::vector<bool> pairedQ;  // the second token of a term pair that met a listed token
+  const std::span<const TokenId> tokens(list.nameTokens.data() + name.first, name.count);
+  const std::span<const TokenId> pairs(list.pairs.data() + name.firstPair, name.count - 1);
+  const std::size_t n = query.names.size();
+  links.clear();
+  const auto link = [&](float alike, std::size_t q, std::size_t k, Link::Kind kind, TokenId listed) {
+    if (alike >= kTokenMatch)
+      links.push_back({alike, static_cast<std::uint16_t>(q), static_cast<std::uint16_t>(k), kind, listed});
+  };
+  for (std::size_t q = 0; q < n; ++q) {
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+      link(query.names[q].To(tokens[k]), q, k, Link::Tokens, tokens[k]);
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+      link(query.names[q].To(pairs[k]), q, k, Link::ListedPair, pairs[k]);
+  }
+  for (std::size_t q = 0; q < query.pairs.size(); ++q) {
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+      link(query.pairs[q].To(tokens[k]), q, k, Link::TermsPair, tokens[k]);
+  }
+  // The most alike first; of equally alike ones, those covering two tokens, which leave the single
+  // tokens free for the rest.
+  std::stable_sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+    return a.alike != b.alike ? a.alike > b.alike : (a.kind != Link::Tokens) > (b.kind != Link::Tokens);
+  });
+  bestQ.assign(n, 0.0f);
+  bestL.assign(tokens.size(), 0.0f);
+  metQ.assign(n, 0);
+  pairedQ.assign(n, false);
+  for (const Link& l : links) {
+    const std::size_t lastQ = l.q + (l.kind == Link::TermsPair ? 1 : 0);
+    const std::size_t lastK = l.k + (l.kind == Link::ListedPair ? 1 : 0);
+    bool free = true;
+    for (std::size_t q = l.q; q <= lastQ; ++q) free = free && bestQ[q] == 0.0f;
+    for (std::size_t k = l.k; k <= lastK; ++k) free = free && bestL[k] == 0.0f;
+    if (!free) continue;
+    for (std::size_t q = l.q; q <= lastQ; ++q) {
+      bestQ[q] = l.alike;
+      metQ[q] = l.listed;
+    }
+    if (lastQ > l.q) pairedQ[lastQ] = true;
+    for (std::size_t k = l.k; k <= lastK; ++k) bestL[k] = l.alike;
+  }
+  double termsWeight = 0, termsMet = 0, nameWeight = 0, nameMet = 0;
+  for (std::size_t q = 0; q < n; ++q) {
+    if (pairedQ[q]) continue;  // counted with the first token of its pair
+    const bool met = bestQ[q] > 0.0f;
+    const double weight = met ? all.weight[metQ[q]] : query.names[q].ownWeight;
+    termsWeight += weight;
+    if (met) termsMet += weight * bestQ[q];
+  }
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const double weight = all.weight[tokens[k]];
+    nameWeight += weight;
+    nameMet += weight * bestL[k];
+  }
+  NameScore result;
+  if (termsWeight <= 0 || nameWeight <= 0) return result;
+  result.score = kTermsShare * termsMet / termsWeight + (1.0 - kTermsShare) * nameMet / nameWeight;
+  if (explain) {
+    for (std::size_t q = 0; q < n; ++q) result.metBy.push_back(bestQ[q] > 0.0f ? all.tokens[metQ[q]] : "");
+  }
+  return result;
+}
+
+// The share of the terms' address tokens found among the entry's addresses, and which.
+double AddressAgreement(const Lists::List& list, const Lists::Entry& entry, const SimilarityQuery& query,
+                        std::vector<std::string>* met) {
+  if (query.addresses.empty() || entry.addressCount == 0) return 0;
+  std::size_t agreeing = 0;
+  for (std::size_t a = 0; a < query.addresses.size(); ++a) {
+    const std::string& token = query.addresses[a].first;
+    std::string best;
+    float bestSimilarity = 0;
+    for (std::uint32_t i = entry.firstAddress; i < entry.firstAddress + entry.addressCount; ++i) {
+      const float s =
+          TokenSimilarity(token, query.addressKeys[a], list.addressTokens[i], list.addressKeys[i], false);
+      if (s > bestSimilarity) {
+        bestSimilarity = s;
+        best = list.addressTokens[i];
+      }
+    }
+    const bool agrees = bestSimilarity >= kTokenMatch;
+    if (agrees) ++agreeing;
+    if (met != nullptr) met->push_back(agrees ? best : "");
+  }
+  return static_cast<double>(agreeing) / static_cast<double>(query.addresses.size());
+}
+
+int Percent(double score) {
+  return static_cast<int>(std::lround(std::clamp(score, 0.0, 1.0) * 100.0));
+}
+
+std::string Pairing(const std::string& term, const std::string& listed) {
+  return term + (term == listed ? " = " : " ~ ") + listed;
+}
+
+std::string Explanation(const SimilarityQuery& query, const NameScore& name,
+                        const std::vector<std::string>& addressMet) {
+  std::string met, unmet;
+  for (std::size_t q = 0; q < query.names.size(); ++q) {
+    std::string text = query.names[q].text;
+    if (name.metBy[q].empty()) {
+      unmet += (unmet.empty() ? "" : ", ") + text;
+      continue;
+    }
+    // Each listed token meets one term token, or two written as one.
+    if (q + 1 < query.names.size() && name.metBy[q + 1] == name.metBy[q]) text += " " + query.names[++q].text;
+    met += (met.empty() ? "" : ", ") + Pairing(text, name.metBy[q]);
+  }
+  std::string explanation = "Name: " + (met.empty() ? "-" : met);
+  if (!unmet.empty()) explanation += "; ohne Entsprechung: " + unmet;
+  std::string addresses;
+  for (std::size_t a = 0; a < addressMet.size(); ++a) {
+    if (!addressMet[a].empty())
+      addresses += (addresses.empty() ? "" : ", ") + Pairing(query.addresses[a].first, addressMet[a]);
+  }
+  if (!addresses.empty()) explanation += "; Adresse: " + addresses;
+  return explanation;
+}
+
+// Scratch space of one thread: the best name of each entry touched by a search.
+struct Scratch {
+  std::vector<std::uint32_t> seenName;  // search number that last touched the name
+  std::vector<double> entryBest;
+  std::vector<std::uint32_t> entryName, seenEntry;
+  std::uint32_t search = 0;
+  std::vector<std::uint32_t> touchedNames, touchedEntries;
+
+  void Begin(std::size_t names, std::size_t entries) {
+    if (seenName.size() < names) seenName.resize(names, 0);
+    if (seenEntry.size() < entries) {
+      seenEntry.resize(entries, 0);
+      entryBest.resize(entries, 0);
+      entryName.resize(entries, 0);
+    }
+    if (++search == 0) {
+      std::fill(seenName.begin(), seenName.end(), 0);
+      std::fill(seenEntry.begin(), seenEntry.end(), 0);
+      search = 1;
+    }
+    touchedNames.clear();
+    touchedEntries.clear();
+  }
+};
+
+}  // namespace
+
+std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const SimilarityQuery& query,
+                                                 int threshold) const {
+  const Lists::List& list = lists_->lists[static_cast<std::size_t>(Index(listId))];
+  std::vector<SimilarityHit> hits;
+  if (!list.loaded || query.names.empty()) return hits;
+  thread_local Scratch scratch;
+  scratch.Begin(list.names.size(), list.entries.size());
+  // The names holding a token alike to one of the terms' tokens or pairs.
+  const auto touch = [&](const QueryToken& token) {
+    for (const auto& [id, similarity] : *token.alike) {
+      if (id + 1 >= list.postingStarts.size()) continue;
+      for (std::uint32_t p = list.postingStarts[id]; p < list.postingStarts[id + 1]; ++p) {
+        const std::uint32_t name = list.postings[p];
+        if (scratch.seenName[name] == scratch.search) continue;
+        scratch.seenName[name] = scratch.search;
+        scratch.touchedNames.push_back(name);
+      }
+    }
+  };
+  for (const QueryToken& token : query.names) touch(token);
+  for (const QueryToken& token : query.pairs) touch(token);
+
+  for (const std::uint32_t n : scratch.touchedNames) {
+    const Lists::Name& name = list.names[n];
+    const double score = ScoreName(*lists_, list, name, query, false).score;
+    if (scratch.seenEntry[name.entry] != scratch.search) {
+      scratch.seenEntry[name.entry] = scratch.search;
+      scratch.touchedEntries.push_back(name.entry);
+      scratch.entryBest[name.entry] = -1;
+    }
+    if (score > scratch.entryBest[name.entry]) {
+      scratch.entryBest[name.entry] = score;
+      scratch.entryName[name.entry] = n;
+    }
+  }
+  const double needed = threshold / 100.0 - 0.005;
+  for (const std::uint32_t entry : scratch.touchedEntries) {
+    const double nameScore = scratch.entryBest[entry];
+    if (nameScore + kAddressBonus < needed || nameScore < kAddressFloor) continue;
+    std::vector<std::string> addressMet;
+    const double agreement = AddressAgreement(list, list.entries[entry], query, &addressMet);
+    const double score = std::min(1.0, nameScore + kAddressBonus * agreement);
+    if (Percent(score) < threshold) continue;
+    const Lists::Name& name = list.names[scratch.entryName[entry]];
+    const NameScore explained = ScoreName(*lists_, list, name, query, true);
+    SimilarityHit hit;
+    hit.tableRow = name.tableRow;
+    hit.score = Percent(score);
+    hit.explanation = Explanation(query, explained, addressMet);
+    for (std::size_t q = 0; q < query.names.size(); ++q) {
+      if (!explained.metBy[q].empty()) hit.terms[static_cast<std::size_t>(query.names[q].term)] = true;
+    }
+    for (std::size_t a = 0; a < addressMet.size(); ++a) {
+      if (!addressMet[a].empty()) hit.terms[static_cast<std::size_t>(query.addresses[a].second)] = true;
+    }
+    hits.push_back(std::move(hit));
+  }
+  std::sort(hits.begin(), hits.end(), [](const SimilarityHit& a, const SimilarityHit& b) {
+    return a.score != b.score ? a.score > b.score : a.tableRow < b.tableRow;
+  });
+  return hits;
+}
+
+std::shared_ptr<const SimilarityIndex> SimilarityIndexOf(const std::filesystem::path& databaseFile) {
+  static std::mutex mutex;
+  static std::shared_ptr<const SimilarityIndex> index;
+  static std::filesystem::path indexedFile;
+  static std::filesystem::file_time_type indexedTime;
+  static std::uintmax_t indexedSize = 0;
+  const std::lock_guard lock(mutex);
+  std::error_code error;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(databaseFile, error);
+  const std::uintmax_t size = error ? 0 : std::filesystem::file_size(databaseFile, error);
+  if (error) return nullptr;
+  if (index && indexedFile == databaseFile && indexedTime == time && indexedSize == size) return index;
+  SanctionsDatabase database(databaseFile);
+  if (!database.IsOpen()) return nullptr;
+  index = std::make_shared<const SimilarityIndex>(database);
+  indexedFile = databaseFile;
+  indexedTime = time;
+  indexedSize = size;
+  return index;
+}
+
+std::string PercentText(int percent) {
+  return std::to_string(percent) + " %";
+}
+
+}  // namespace vmk::screening
