@@ -16,6 +16,7 @@
 #include "screening/list_search.h"
 #include "screening/prepare_search.h"
 #include "screening/sanctions_db.h"
+#include "screening/similarity_index.h"
 
 namespace {
 
@@ -60,8 +61,14 @@ int main(int argc, char** argv) {
   }
   std::cout << "unpack: " << unpackTotal / repetitions << " ms\n";
 
-  const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
-  for (int mode = 0; mode < 4; ++mode) {
+  // The similarity mode makes its index of the names at its first search after a list update; the
+  // figure is that of the searches after it.
+  const auto indexStart = Clock::now();
+  screening::SimilarityIndexOf(copy.Path());
+  const double indexMilliseconds = MillisecondsSince(indexStart);
+  const char* const modeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken",
+                                   "Ähnlichkeit"};
+  for (int mode = 0; mode <= screening::kSimilarity; ++mode) {
     bench::KeysOnlyHost host;
     screening::HitReports reports;
     double total = 0;
@@ -79,7 +86,10 @@ int main(int argc, char** argv) {
       hits = state.hitCounts[0] + state.hitCounts[1] + state.hitCounts[2] + state.hitCounts[3];
     }
     std::cout << "single search, " << modeNames[mode] << ": " << total / repetitions << " ms (" << hits
-              << " hits)\n";
+              << " hits)";
+    if (mode == screening::kSimilarity)
+      std::cout << "; its index made once in " << indexMilliseconds << " ms";
+    std::cout << "\n";
   }
   fs::remove_all(dir);
   return 0;

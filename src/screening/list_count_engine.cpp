@@ -234,7 +234,13 @@ void ListCountEngine::MarkTerms(ListId list, const SearchState& state,
 }
 
 const SimilarityIndex& ListCountEngine::Similarity() {
-  std::call_once(similarityMade_, [this] { similarity_ = std::make_unique<SimilarityIndex>(database_); });
+  std::call_once(similarityMade_, [this] {
+    // The index of a database file is shared with the single search; a database without a file of
+    // its own gets one of its own.
+    const char* file = database_.IsOpen() ? sqlite3_db_filename(database_.Handle(), "main") : nullptr;
+    if (file != nullptr && *file != '\0') similarity_ = SimilarityIndexOf(file);
+    if (!similarity_) similarity_ = std::make_shared<const SimilarityIndex>(database_);
+  });
   return *similarity_;
 }
 

@@ -82,7 +82,7 @@ class ListCountEngine {
   SanctionsDatabase& database_;
   std::array<std::optional<ListColumns>, 4> lists_;
   std::once_flag similarityMade_;
-  std::unique_ptr<SimilarityIndex> similarity_;
+  std::shared_ptr<const SimilarityIndex> similarity_;
   int patternLimit_ = 0;
   std::mutex sqlMutex_;  // one statement at a time on the connection
   std::atomic<long long> sqlCounts_{0};

@@ -102,12 +102,11 @@ float TokenSimilarity(std::string_view a, const Keys& keysA, std::string_view b,
 }  // namespace
 
 struct SimilarityIndex::Lists {
-  // Every listed token of every list, and the pairs of neighbouring tokens written as one.
+  // Every listed token of every list.
   std::unordered_map<std::string, TokenId> ids;
   std::vector<std::string> tokens;
   std::vector<Keys> keys;
   std::vector<std::uint32_t> namesWith;  // how many names hold the token
-  std::vector<bool> asToken;             // listed as a token of its own, not only as a pair
   std::vector<float> weight;
   float unseenWeight = 1.0f;
   std::unordered_map<std::uint32_t, std::vector<TokenId>> byTrigram;
@@ -116,8 +115,7 @@ struct SimilarityIndex::Lists {
   struct Name {
     std::uint32_t entry = 0;
     std::int64_t tableRow = 0;
-    std::uint32_t first = 0, count = 0;  // its tokens in `nameTokens`; its count - 1 pairs in `pairs`
-    std::uint32_t firstPair = 0;
+    std::uint32_t first = 0, count = 0;  // its tokens in `nameTokens`
   };
   struct Entry {
     std::uint32_t firstAddress = 0, addressCount = 0;
@@ -125,31 +123,45 @@ struct SimilarityIndex::Lists {
   struct List {
     bool loaded = false;
     std::vector<Name> names;
-    std::vector<TokenId> nameTokens, pairs;
+    std::vector<TokenId> nameTokens;
     std::vector<Entry> entries;
-    std::vector<std::string> addressTokens;
-    std::vector<Keys> addressKeys;
+    std::vector<TokenId> addressTokens;        // into the address words of all lists
     std::vector<std::uint32_t> postingStarts;  // per token id, where its names begin; one more at the end
     std::vector<std::uint32_t> postings;
   };
   std::array<List, 4> lists;
+  // The words of the listed addresses, each with its phonetic keys once.
+  std::unordered_map<std::string, TokenId> addressIds;
+  std::vector<std::string> addressWords;
+  std::vector<Keys> addressKeys;
 
-  TokenId Intern(const std::string& token, bool pair) {
-    const auto [it, added] = ids.emplace(token, static_cast<TokenId>(tokens.size()));
-    if (added) {
-      tokens.push_back(token);
-      keys.push_back(PhoneticKeys(token));
-      namesWith.push_back(0);
-      asToken.push_back(false);
-    }
-    if (!pair) asToken[it->second] = true;
-    return it->second;
+  TokenId InternAddress(const std::string& word) {
+    const auto found = addressIds.find(word);
+    if (found != addressIds.end()) return found->second;
+    const auto id = static_cast<TokenId>(addressWords.size());
+    addressIds.emplace(word, id);
+    addressKeys.push_back(PhoneticKeys(word));
+    addressWords.push_back(word);
+    return id;
+  }
+
+  TokenId Intern(const std::string& token) {
+    const auto found = ids.find(token);
+    if (found != ids.end()) return found->second;
+    const auto id = static_cast<TokenId>(tokens.size());
+    ids.emplace(token, id);
+    tokens.push_back(token);
+    keys.push_back(PhoneticKeys(token));
+    namesWith.push_back(0);
+    return id;
   }
 
   void Load(SanctionsDatabase& database, ListId listId);
   void Finish();
   // The listed tokens alike to a token of the terms, or to two of them written as one.
   Similar AlikeTo(const std::string& token, bool joined) const;
+  // The ways a token of the terms splits into two listed tokens ("alrazzaq": al, razzaq).
+  std::vector<std::pair<TokenId, TokenId>> SplitsOf(const std::string& token) const;
 };
 
 namespace {
@@ -164,7 +176,8 @@ class ListReader {
     const std::uint32_t entry = EntryOf(number);
     for (const std::string& name : names) AddName(entry, tableRow, name);
     for (const std::string& address : addresses) {
-      for (std::string& token : SimilarityTokens(address)) addressesOf_[entry].insert(std::move(token));
+      for (const std::string& token : SimilarityTokens(address))
+        addressesOf_[entry].push_back(all_.InternAddress(token));
     }
   }
 
@@ -172,10 +185,10 @@ class ListReader {
     for (std::uint32_t entry = 0; entry < addressesOf_.size(); ++entry) {
       SimilarityIndex::Lists::Entry& e = list_.entries[entry];
       e.firstAddress = static_cast<std::uint32_t>(list_.addressTokens.size());
-      for (const std::string& token : addressesOf_[entry]) {
-        list_.addressTokens.push_back(token);
-        list_.addressKeys.push_back(PhoneticKeys(token));
-      }
+      std::vector<TokenId>& words = addressesOf_[entry];
+      std::sort(words.begin(), words.end());
+      words.erase(std::unique(words.begin(), words.end()), words.end());
+      list_.addressTokens.insert(list_.addressTokens.end(), words.begin(), words.end());
       e.addressCount = static_cast<std::uint32_t>(list_.addressTokens.size()) - e.firstAddress;
     }
   }
@@ -198,24 +211,21 @@ class ListReader {
     if (tokens.empty()) return;
     std::string folded;
     for (const std::string& token : tokens) folded += token + " ";
-    if (!namesOf_.insert(std::to_string(entry) + ":" + folded).second) return;
+    folded.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    if (!namesOf_.insert(std::move(folded)).second) return;
     SimilarityIndex::Lists::Name n;
     n.entry = entry;
     n.tableRow = tableRow;
     n.first = static_cast<std::uint32_t>(list_.nameTokens.size());
     n.count = static_cast<std::uint32_t>(tokens.size());
-    n.firstPair = static_cast<std::uint32_t>(list_.pairs.size());
-    std::unordered_set<TokenId> distinct;
+    std::vector<TokenId> distinct;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      const TokenId id = all_.Intern(tokens[i], false);
+      const TokenId id = all_.Intern(tokens[i]);
       list_.nameTokens.push_back(id);
-      distinct.insert(id);
-      if (i + 1 < tokens.size()) {
-        const TokenId pair = all_.Intern(tokens[i] + tokens[i + 1], true);
-        list_.pairs.push_back(pair);
-        distinct.insert(pair);
-      }
+      distinct.push_back(id);
     }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     for (const TokenId id : distinct) ++all_.namesWith[id];
     list_.names.push_back(n);
   }
@@ -224,7 +234,7 @@ class ListReader {
   SimilarityIndex::Lists::List& list_;
   std::unordered_map<std::string, std::uint32_t> entryOfNumber_;
   std::unordered_set<std::string> namesOf_;
-  std::vector<std::unordered_set<std::string>> addressesOf_;
+  std::vector<std::vector<TokenId>> addressesOf_;
 };
 
 std::string JoinedFields(const std::vector<std::string>& row, std::size_t& at, std::size_t count) {
@@ -284,13 +294,11 @@ void SimilarityIndex::Lists::Finish() {
     if (!keys[id].sdx.empty()) bySdx[keys[id].sdx].push_back(id);
   }
   for (List& list : lists) {
-    // Postings: the names holding each token or pair, ascending, each once.
+    // Postings: the names holding each token, ascending, each once.
     std::vector<std::pair<TokenId, std::uint32_t>> pairs;
     for (std::uint32_t n = 0; n < list.names.size(); ++n) {
       const Name& name = list.names[n];
       for (std::uint32_t i = 0; i < name.count; ++i) pairs.emplace_back(list.nameTokens[name.first + i], n);
-      for (std::uint32_t i = 0; i + 1 < name.count; ++i)
-        pairs.emplace_back(list.pairs[name.firstPair + i], n);
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
@@ -334,24 +342,41 @@ Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) c
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   Similar alike;
   for (const TokenId id : candidates) {
-    const float similarity = TokenSimilarity(token, tokenKeys, tokens[id], keys[id], joined || !asToken[id]);
+    const float similarity = TokenSimilarity(token, tokenKeys, tokens[id], keys[id], joined);
     if (similarity >= kTokenMatch) alike.emplace_back(id, similarity);
   }
   return alike;
 }
 
+std::vector<std::pair<TokenId, TokenId>> SimilarityIndex::Lists::SplitsOf(const std::string& token) const {
+  std::vector<std::pair<TokenId, TokenId>> splits;
+  for (std::size_t at = 1; at < token.size(); ++at) {
+    const auto left = ids.find(token.substr(0, at));
+    if (left == ids.end()) continue;
+    const auto right = ids.find(token.substr(at));
+    if (right != ids.end()) splits.emplace_back(left->second, right->second);
+  }
+  return splits;
+}
+
 // One token of the terms: its text, its term, how rare it is, and the listed tokens alike to it.
+struct TokenMatches {
+  Similar alike;
+  std::vector<std::pair<TokenId, TokenId>> splits;  // two neighbouring listed tokens it joins exactly
+};
+
 struct QueryToken {
   std::string text;
   int term = 0;
   float ownWeight = 0;
-  std::shared_ptr<const Similar> alike;
+  std::shared_ptr<const TokenMatches> matches;
 
   // How alike the listed token is, 0 when not alike enough.
   float To(TokenId id) const {
-    const auto found = std::lower_bound(alike->begin(), alike->end(), std::make_pair(id, 0.0f),
+    const Similar& alike = matches->alike;
+    const auto found = std::lower_bound(alike.begin(), alike.end(), std::make_pair(id, 0.0f),
                                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    return found != alike->end() && found->first == id ? found->second : 0.0f;
+    return found != alike.end() && found->first == id ? found->second : 0.0f;
   }
 };
 
@@ -370,7 +395,7 @@ std::atomic<std::uint64_t> nextSerial{1};
 // first names, family names and firm words, so most tokens are looked up once.
 struct AlikeCache {
   std::uint64_t serial = 0;
-  std::unordered_map<std::string, std::shared_ptr<const Similar>> alike;
+  std::unordered_map<std::string, std::shared_ptr<const TokenMatches>> matches;
 };
 
 constexpr std::size_t kCacheLimit = 200000;
@@ -397,12 +422,17 @@ bool SimilarityIndex::AllListsLoaded() const {
 std::shared_ptr<const SimilarityQuery> SimilarityIndex::Prepare(
     const std::array<std::string, 4>& terms) const {
   thread_local AlikeCache cache;
-  if (cache.serial != serial_ || cache.alike.size() > kCacheLimit) cache = AlikeCache{serial_, {}};
+  if (cache.serial != serial_ || cache.matches.size() > kCacheLimit) cache = AlikeCache{serial_, {}};
   const auto token = [&](std::string text, int term, bool joined) {
     QueryToken t;
-    std::shared_ptr<const Similar>& alike = cache.alike[(joined ? "+" : "") + text];
-    if (!alike) alike = std::make_shared<const Similar>(lists_->AlikeTo(text, joined));
-    t.alike = alike;
+    std::shared_ptr<const TokenMatches>& matches = cache.matches[(joined ? "+" : "") + text];
+    if (!matches) {
+      auto made = std::make_shared<TokenMatches>();
+      made->alike = lists_->AlikeTo(text, joined);
+      if (!joined) made->splits = lists_->SplitsOf(text);
+      matches = std::move(made);
+    }
+    t.matches = matches;
     const auto known = lists_->ids.find(text);
     t.ownWeight = known != lists_->ids.end() ? lists_->weight[known->second] : lists_->unseenWeight;
     t.text = std::move(text);
@@ -431,6 +461,8 @@ namespace {
 
 using Lists = SimilarityIndex::Lists;
 
+constexpr TokenId kNoToken = ~TokenId{0};
+
 // How one listed name met the terms.
 struct NameScore {
   double score = 0;
@@ -444,6 +476,7 @@ struct Link {
   std::uint16_t q = 0, k = 0;
   enum Kind : std::uint8_t { Tokens, ListedPair, TermsPair } kind = Tokens;
   TokenId listed = 0;
+  TokenId listedNext = kNoToken;  // the second listed token of a ListedPair
 };
 
 // The name's score: the share of the terms' weight it matches and the share of its own weight the
@@ -452,21 +485,26 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
                     const SimilarityQuery& query, bool explain) {
   thread_local std::vector<Link> links;
   thread_local std::vector<float> bestQ, bestL;
-  thread_local std::vector<TokenId> metQ;
+  thread_local std::vector<TokenId> metQ, metNextQ;
   thread_local std::vector<bool> pairedQ;  // the second token of a term pair that met a listed token
   const std::span<const TokenId> tokens(list.nameTokens.data() + name.first, name.count);
-  const std::span<const TokenId> pairs(list.pairs.data() + name.firstPair, name.count - 1);
   const std::size_t n = query.names.size();
   links.clear();
-  const auto link = [&](float alike, std::size_t q, std::size_t k, Link::Kind kind, TokenId listed) {
+  const auto link = [&](float alike, std::size_t q, std::size_t k, Link::Kind kind, TokenId listed,
+                        TokenId listedNext = kNoToken) {
     if (alike >= kTokenMatch)
-      links.push_back({alike, static_cast<std::uint16_t>(q), static_cast<std::uint16_t>(k), kind, listed});
+      links.push_back(
+          {alike, static_cast<std::uint16_t>(q), static_cast<std::uint16_t>(k), kind, listed, listedNext});
   };
   for (std::size_t q = 0; q < n; ++q) {
     for (std::size_t k = 0; k < tokens.size(); ++k)
       link(query.names[q].To(tokens[k]), q, k, Link::Tokens, tokens[k]);
-    for (std::size_t k = 0; k < pairs.size(); ++k)
-      link(query.names[q].To(pairs[k]), q, k, Link::ListedPair, pairs[k]);
+    // A term token that is two neighbouring listed tokens written as one.
+    for (const auto& [left, right] : query.names[q].matches->splits) {
+      for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        if (tokens[k] == left && tokens[k + 1] == right) link(1.0f, q, k, Link::ListedPair, left, right);
+      }
+    }
   }
   for (std::size_t q = 0; q < query.pairs.size(); ++q) {
     for (std::size_t k = 0; k < tokens.size(); ++k)
@@ -480,6 +518,7 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
   bestQ.assign(n, 0.0f);
   bestL.assign(tokens.size(), 0.0f);
   metQ.assign(n, 0);
+  metNextQ.assign(n, kNoToken);
   pairedQ.assign(n, false);
   for (const Link& l : links) {
     const std::size_t lastQ = l.q + (l.kind == Link::TermsPair ? 1 : 0);
@@ -491,6 +530,7 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
     for (std::size_t q = l.q; q <= lastQ; ++q) {
       bestQ[q] = l.alike;
       metQ[q] = l.listed;
+      metNextQ[q] = l.listedNext;
     }
     if (lastQ > l.q) pairedQ[lastQ] = true;
     for (std::size_t k = l.k; k <= lastK; ++k) bestL[k] = l.alike;
@@ -499,7 +539,10 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
   for (std::size_t q = 0; q < n; ++q) {
     if (pairedQ[q]) continue;  // counted with the first token of its pair
     const bool met = bestQ[q] > 0.0f;
-    const double weight = met ? all.weight[metQ[q]] : query.names[q].ownWeight;
+    // A token meeting two listed ones weighs as the rarer of them.
+    const double weight =
+        !met ? query.names[q].ownWeight
+             : std::max(all.weight[metQ[q]], metNextQ[q] == kNoToken ? 0.0f : all.weight[metNextQ[q]]);
     termsWeight += weight;
     if (met) termsMet += weight * bestQ[q];
   }
@@ -512,14 +555,18 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
   if (termsWeight <= 0 || nameWeight <= 0) return result;
   result.score = kTermsShare * termsMet / termsWeight + (1.0 - kTermsShare) * nameMet / nameWeight;
   if (explain) {
-    for (std::size_t q = 0; q < n; ++q) result.metBy.push_back(bestQ[q] > 0.0f ? all.tokens[metQ[q]] : "");
+    for (std::size_t q = 0; q < n; ++q) {
+      std::string met = bestQ[q] > 0.0f ? all.tokens[metQ[q]] : "";
+      if (!met.empty() && metNextQ[q] != kNoToken) met += " " + all.tokens[metNextQ[q]];
+      result.metBy.push_back(std::move(met));
+    }
   }
   return result;
 }
 
 // The share of the terms' address tokens found among the entry's addresses, and which.
-double AddressAgreement(const Lists::List& list, const Lists::Entry& entry, const SimilarityQuery& query,
-                        std::vector<std::string>* met) {
+double AddressAgreement(const Lists& all, const Lists::List& list, const Lists::Entry& entry,
+                        const SimilarityQuery& query, std::vector<std::string>* met) {
   if (query.addresses.empty() || entry.addressCount == 0) return 0;
   std::size_t agreeing = 0;
   for (std::size_t a = 0; a < query.addresses.size(); ++a) {
@@ -527,11 +574,12 @@ double AddressAgreement(const Lists::List& list, const Lists::Entry& entry, cons
     std::string best;
     float bestSimilarity = 0;
     for (std::uint32_t i = entry.firstAddress; i < entry.firstAddress + entry.addressCount; ++i) {
+      const TokenId word = list.addressTokens[i];
       const float s =
-          TokenSimilarity(token, query.addressKeys[a], list.addressTokens[i], list.addressKeys[i], false);
+          TokenSimilarity(token, query.addressKeys[a], all.addressWords[word], all.addressKeys[word], false);
       if (s > bestSimilarity) {
         bestSimilarity = s;
-        best = list.addressTokens[i];
+        best = all.addressWords[word];
       }
     }
     const bool agrees = bestSimilarity >= kTokenMatch;
@@ -545,8 +593,13 @@ int Percent(double score) {
   return static_cast<int>(std::lround(std::clamp(score, 0.0, 1.0) * 100.0));
 }
 
+// "term = listed" for the same letters, blanks aside; "term ~ listed" for alike ones.
 std::string Pairing(const std::string& term, const std::string& listed) {
-  return term + (term == listed ? " = " : " ~ ") + listed;
+  const auto letters = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  return term + (letters(term) == letters(listed) ? " = " : " ~ ") + listed;
 }
 
 std::string Explanation(const SimilarityQuery& query, const NameScore& name,
@@ -608,16 +661,23 @@ std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const Similarity
   thread_local Scratch scratch;
   scratch.Begin(list.names.size(), list.entries.size());
   // The names holding a token alike to one of the terms' tokens or pairs.
-  const auto touch = [&](const QueryToken& token) {
-    for (const auto& [id, similarity] : *token.alike) {
-      if (id + 1 >= list.postingStarts.size()) continue;
-      for (std::uint32_t p = list.postingStarts[id]; p < list.postingStarts[id + 1]; ++p) {
-        const std::uint32_t name = list.postings[p];
-        if (scratch.seenName[name] == scratch.search) continue;
-        scratch.seenName[name] = scratch.search;
-        scratch.touchedNames.push_back(name);
-      }
+  const auto touchNamesWith = [&](TokenId id) {
+    if (id + 1 >= list.postingStarts.size()) return;
+    for (std::uint32_t p = list.postingStarts[id]; p < list.postingStarts[id + 1]; ++p) {
+      const std::uint32_t name = list.postings[p];
+      if (scratch.seenName[name] == scratch.search) continue;
+      scratch.seenName[name] = scratch.search;
+      scratch.touchedNames.push_back(name);
     }
+  };
+  const auto postingCount = [&](TokenId id) {
+    return id + 1 < list.postingStarts.size() ? list.postingStarts[id + 1] - list.postingStarts[id] : 0;
+  };
+  const auto touch = [&](const QueryToken& token) {
+    for (const auto& [id, similarity] : token.matches->alike) touchNamesWith(id);
+    // A name holding both halves of a split holds the rarer one.
+    for (const auto& [left, right] : token.matches->splits)
+      touchNamesWith(postingCount(left) <= postingCount(right) ? left : right);
   };
   for (const QueryToken& token : query.names) touch(token);
   for (const QueryToken& token : query.pairs) touch(token);
@@ -638,9 +698,11 @@ std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const Similarity
   const double needed = threshold / 100.0 - 0.005;
   for (const std::uint32_t entry : scratch.touchedEntries) {
     const double nameScore = scratch.entryBest[entry];
-    if (nameScore + kAddressBonus < needed || nameScore < kAddressFloor) continue;
+    if (nameScore + kAddressBonus < needed) continue;
     std::vector<std::string> addressMet;
-    const double agreement = AddressAgreement(list, list.entries[entry], query, &addressMet);
+    const double agreement = nameScore >= kAddressFloor
+                                 ? AddressAgreement(*lists_, list, list.entries[entry], query, &addressMet)
+                                 : 0.0;
     const double score = std::min(1.0, nameScore + kAddressBonus * agreement);
     if (Percent(score) < threshold) continue;
     const Lists::Name& name = list.names[scratch.entryName[entry]];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "text/cp1252.h"
 
@@ -81,11 +82,20 @@ constexpr std::string_view kLegalForms[] = {
     "OG",       "EURL",     "SNC",
 };
 
-std::vector<std::vector<std::string>> FoldedLegalForms() {
-  std::vector<std::vector<std::string>> forms;
-  for (std::string_view form : kLegalForms) forms.push_back(Split(FoldForSimilarity(text::Win1252(form))));
-  // Longest first, so that "GmbH & Co. KG" is not cut into "GmbH" and a stray "Co".
-  std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+// The folded legal forms by their first token, longest first, so that "GmbH & Co. KG" is not cut into
+// "GmbH" and a stray "Co".
+using LegalForms = std::unordered_map<std::string, std::vector<std::vector<std::string>>>;
+
+LegalForms FoldedLegalForms() {
+  LegalForms forms;
+  for (std::string_view form : kLegalForms) {
+    std::vector<std::string> tokens = Split(FoldForSimilarity(text::Win1252(form)));
+    forms[tokens.front()].push_back(std::move(tokens));
+  }
+  for (auto& [first, byFirst] : forms) {
+    std::stable_sort(byFirst.begin(), byFirst.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  }
   return forms;
 }
 
@@ -101,7 +111,7 @@ bool StartsAt(const std::vector<std::string>& tokens, std::size_t at, const std:
 
 // A token written nearly like a legal form of one word and three letters or more ("limitted", "ltdd",
 // "corporatyon"): a slip in a firm's legal form must not weigh like an unknown name.
-bool MisspeltLegalForm(const std::string& token) {
+bool IsMisspeltLegalForm(const std::string& token) {
   static const std::vector<std::string> forms = [] {
     std::vector<std::string> words;
     for (std::string_view form : kLegalForms) {
@@ -115,6 +125,17 @@ bool MisspeltLegalForm(const std::string& token) {
     const std::size_t shorter = std::min(form.size(), token.size());
     return longer - shorter <= 1 && JaroWinkler(token, form) >= kMisspeltFormMatch;
   });
+}
+
+// The same, remembered per thread: names repeat their words, and the lists hold a few hundred thousand.
+bool MisspeltLegalForm(const std::string& token) {
+  thread_local std::unordered_map<std::string, bool> known;
+  if (known.size() > 1000000) known.clear();
+  const auto found = known.find(token);
+  if (found != known.end()) return found->second;
+  const bool misspelt = IsMisspeltLegalForm(token);
+  known.emplace(token, misspelt);
+  return misspelt;
 }
 
 }  // namespace
@@ -136,7 +157,7 @@ std::string FoldForSimilarity(std::string_view text1252) {
 
 std::vector<std::string> SimilarityTokens(std::string_view text1252,
                                           const std::vector<std::string>& noiseWords) {
-  static const std::vector<std::vector<std::string>> legalForms = FoldedLegalForms();
+  static const LegalForms legalForms = FoldedLegalForms();
   const std::vector<std::string> tokens = Split(FoldForSimilarity(text1252));
   std::vector<std::string> noise;
   for (const std::string& word : noiseWords) {
@@ -145,7 +166,10 @@ std::vector<std::string> SimilarityTokens(std::string_view text1252,
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < tokens.size();) {
     std::size_t skip = 0;
-    for (const std::vector<std::string>& form : legalForms) {
+    const auto startingHere = legalForms.find(tokens[i]);
+    const std::vector<std::vector<std::string>> none;
+    for (const std::vector<std::string>& form :
+         startingHere == legalForms.end() ? none : startingHere->second) {
       if (!StartsAt(tokens, i, form)) continue;
       if (AllSingleLetters(form) && i + form.size() != tokens.size()) continue;
       skip = form.size();
@@ -165,14 +189,17 @@ std::vector<std::string> SimilarityTokens(std::string_view text1252,
 double JaroWinkler(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return a.empty() && b.empty() ? 1.0 : 0.0;
   const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
-  std::vector<bool> takenA(a.size()), takenB(b.size());
+  // Marks of the characters already matched, kept per thread: this runs for every pair of tokens compared.
+  thread_local std::vector<char> takenA, takenB;
+  takenA.assign(a.size(), 0);
+  takenB.assign(b.size(), 0);
   std::size_t matches = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::size_t from = i > window ? i - window : 0;
     const std::size_t to = std::min(i + window + 1, b.size());
     for (std::size_t j = from; j < to; ++j) {
-      if (takenB[j] || a[i] != b[j]) continue;
-      takenA[i] = takenB[j] = true;
+      if (takenB[j] != 0 || a[i] != b[j]) continue;
+      takenA[i] = takenB[j] = 1;
       ++matches;
       break;
     }
@@ -180,8 +207,8 @@ double JaroWinkler(std::string_view a, std::string_view b) {
   if (matches == 0) return 0.0;
   std::size_t transpositions = 0;
   for (std::size_t i = 0, j = 0; i < a.size(); ++i) {
-    if (!takenA[i]) continue;
-    while (!takenB[j]) ++j;
+    if (takenA[i] == 0) continue;
+    while (takenB[j] == 0) ++j;
     if (a[i] != b[j]) ++transpositions;
     ++j;
   }
