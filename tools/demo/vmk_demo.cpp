@@ -1,4 +1,4 @@
-// vmk-demo: a single search of sample terms in every phonetic mode against the demo database,
+// vmk-demo: a single search of sample terms in every mode against the demo database,
 // printing per list the hit count and the hit report; or the settings of the batch demo.
 //   vmk-demo --pack KE2DB.pak [term1;term2;term3;term4 ...]
 //   vmk-demo --prepare-batch RESULTFOLDER    (with VELDMARK_ROOT of a prepared installation)
@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using vmk::text::Cp1252ToUtf8;
 
-const char* const kModeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken"};
+const char* const kModeNames[] = {"Klartext", "Soundex", "Double Metaphone", "Alle Phonetiken",
+                                  "Ähnlichkeit"};
 
 std::array<std::string, 4> SplitTerms(const std::string& utf8) {
   std::array<std::string, 4> terms;
@@ -89,7 +90,7 @@ void SearchInEveryMode(vmk::app::AppContext& context, const std::array<std::stri
   std::cout << "\n=== Suchbegriffe:";
   for (const std::string& term : terms) std::cout << " [" << Cp1252ToUtf8(term) << "]";
   std::cout << "\n";
-  for (int mode = 0; mode < 4; ++mode) {
+  for (int mode = 0; mode <= vmk::screening::kSimilarity; ++mode) {
     context.search.mode = mode;
     context.model.SetSearchFields(terms);
     std::cout << "\n--- Phonetik: " << kModeNames[mode] << "\n";
