@@ -6,6 +6,7 @@
 
 #include "screening/pack_reader.h"
 #include "screening/sanctions_db.h"
+#include "screening/similarity_index.h"
 #include "text/ui_texts.h"
 
 namespace vmk::screening {
@@ -40,6 +41,7 @@ void WorkingCopy::Delete() {
   if (path_.empty()) return;
   std::error_code ignored;
   for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(path_.string() + side, ignored);
+  ForgetReleaseOf(path_);
   path_.clear();
   mark_ = {};
 }
@@ -53,10 +55,13 @@ bool EnsureDatabaseUnpacked(const fs::path& dataDirectory, WorkingCopy& copy, lo
   }
   copy.Delete();
   const fs::path path = platform::TemporaryPathFor(dataDirectory / kWorkingCopyName);
+  const std::string release = ReleaseOfPack(dataDirectory / kPackName);
   const PackError error = ExtractPackEntry(dataDirectory / kPackName, kPackEntryName, path);
   if (error == PackError::None) {
     copy.path_ = path;
     copy.mark_ = platform::InUseMark(path);
+    // A pack replaced while it was unpacked names no release the copy could share.
+    if (!release.empty() && release == ReleaseOfPack(dataDirectory / kPackName)) NoteReleaseOf(path, release);
     return true;
   }
   // The box only says "Entpack Fehler"; the run log keeps why, e.g. a pack unpacking to too much.

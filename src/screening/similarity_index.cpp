@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -651,6 +653,50 @@ struct Scratch {
   }
 };
 
+// The most a term token can weigh when met: the weight of the rarest listed token alike to it, alone, as
+// two listed tokens it joins, or written together with a neighbour.
+std::vector<double> MostWeights(const Lists& all, const SimilarityQuery& query) {
+  std::vector<double> most(query.names.size(), 0.0);
+  const auto raise = [&](std::size_t q, const TokenMatches& matches) {
+    for (const auto& [id, similarity] : matches.alike) most[q] = std::max<double>(most[q], all.weight[id]);
+    for (const auto& [left, right] : matches.splits)
+      most[q] = std::max<double>(most[q], std::max(all.weight[left], all.weight[right]));
+  };
+  for (std::size_t q = 0; q < query.names.size(); ++q) {
+    raise(q, *query.names[q].matches);
+    if (q > 0) raise(q, *query.pairs[q - 1].matches);
+    if (q < query.pairs.size()) raise(q, *query.pairs[q].matches);
+  }
+  return most;
+}
+
+// A term token every name reaching `needed` must meet, the one whose candidates are fewest; the number
+// of term tokens when no name can reach it at all; nothing when no single token is needed. A name
+// leaving token q unmet has at best the other tokens met with their most weight, against q's own weight.
+template <typename PostingCount>
+std::optional<std::size_t> RequiredToken(const Lists& all, const SimilarityQuery& query, double needed,
+                                         PostingCount postingCount) {
+  const double termsNeeded = (needed - kAddressBonus - (1.0 - kTermsShare)) / kTermsShare;
+  if (termsNeeded <= 0) return std::nullopt;
+  const std::vector<double> most = MostWeights(all, query);
+  double allMost = 0;
+  for (const double weight : most) allMost += weight;
+  std::optional<std::size_t> required;
+  std::size_t fewest = 0;
+  for (std::size_t q = 0; q < query.names.size(); ++q) {
+    const double rest = allMost - most[q];
+    if (rest > 0 && rest / (rest + query.names[q].ownWeight) >= termsNeeded) continue;
+    if (most[q] == 0) return query.names.size();  // needed, and alike to nothing listed
+    std::size_t candidates = 0;
+    for (const auto& [id, similarity] : query.names[q].matches->alike) candidates += postingCount(id);
+    if (!required || candidates < fewest) {
+      required = q;
+      fewest = candidates;
+    }
+  }
+  return required;
+}
+
 }  // namespace
 
 std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const SimilarityQuery& query,
@@ -679,8 +725,19 @@ std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const Similarity
     for (const auto& [left, right] : token.matches->splits)
       touchNamesWith(postingCount(left) <= postingCount(right) ? left : right);
   };
-  for (const QueryToken& token : query.names) touch(token);
-  for (const QueryToken& token : query.pairs) touch(token);
+  const double needed = threshold / 100.0 - 0.005;
+  const std::optional<std::size_t> required = RequiredToken(*lists_, query, needed, postingCount);
+  if (!required) {
+    for (const QueryToken& token : query.names) touch(token);
+    for (const QueryToken& token : query.pairs) touch(token);
+  } else if (*required < query.names.size()) {
+    // Every name that can reach the threshold meets this token, alone or written together with a
+    // neighbour.
+    const std::size_t q = *required;
+    touch(query.names[q]);
+    if (q > 0) touch(query.pairs[q - 1]);
+    if (q < query.pairs.size()) touch(query.pairs[q]);
+  }
 
   for (const std::uint32_t n : scratch.touchedNames) {
     const Lists::Name& name = list.names[n];
@@ -695,7 +752,6 @@ std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const Similarity
       scratch.entryName[name.entry] = n;
     }
   }
-  const double needed = threshold / 100.0 - 0.005;
   for (const std::uint32_t entry : scratch.touchedEntries) {
     const double nameScore = scratch.entryBest[entry];
     if (nameScore + kAddressBonus < needed) continue;
@@ -725,24 +781,61 @@ std::vector<SimilarityHit> SimilarityIndex::Find(ListId listId, const Similarity
   return hits;
 }
 
+namespace {
+
+std::mutex releasesMutex;
+std::map<std::filesystem::path, std::string> releaseOfCopy;
+
+// A copy as SQLite names its file: the full path.
+std::filesystem::path CopyKey(const std::filesystem::path& copy) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(copy, error);
+  return (error ? copy : full).lexically_normal();
+}
+
+std::string FileIdentity(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return "";
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return "";
+  return file.string() + "|" + std::to_string(time.time_since_epoch().count()) + "|" + std::to_string(size);
+}
+
+}  // namespace
+
+std::string ReleaseOfPack(const std::filesystem::path& pack) {
+  return FileIdentity(pack);
+}
+
+void NoteReleaseOf(const std::filesystem::path& copy, const std::string& release) {
+  const std::lock_guard lock(releasesMutex);
+  releaseOfCopy[CopyKey(copy)] = release;
+}
+
+void ForgetReleaseOf(const std::filesystem::path& copy) {
+  const std::lock_guard lock(releasesMutex);
+  releaseOfCopy.erase(CopyKey(copy));
+}
+
 std::shared_ptr<const SimilarityIndex> SimilarityIndexOf(const std::filesystem::path& databaseFile) {
   static std::mutex mutex;
   static std::shared_ptr<const SimilarityIndex> index;
-  static std::filesystem::path indexedFile;
-  static std::filesystem::file_time_type indexedTime;
-  static std::uintmax_t indexedSize = 0;
+  static std::string indexedLists;
+  std::string lists;
+  {
+    const std::lock_guard lock(releasesMutex);
+    const auto noted = releaseOfCopy.find(CopyKey(databaseFile));
+    if (noted != releaseOfCopy.end()) lists = "pack:" + noted->second;
+  }
+  if (lists.empty()) lists = "file:" + FileIdentity(databaseFile);
+  if (lists == "file:") return nullptr;
   const std::lock_guard lock(mutex);
-  std::error_code error;
-  const std::filesystem::file_time_type time = std::filesystem::last_write_time(databaseFile, error);
-  const std::uintmax_t size = error ? 0 : std::filesystem::file_size(databaseFile, error);
-  if (error) return nullptr;
-  if (index && indexedFile == databaseFile && indexedTime == time && indexedSize == size) return index;
+  if (index && lists == indexedLists) return index;
   SanctionsDatabase database(databaseFile);
   if (!database.IsOpen()) return nullptr;
   index = std::make_shared<const SimilarityIndex>(database);
-  indexedFile = databaseFile;
-  indexedTime = time;
-  indexedSize = size;
+  indexedLists = lists;
   return index;
 }
 

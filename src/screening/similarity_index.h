@@ -38,7 +38,8 @@ inline constexpr double kAddressFloor = 0.60;  // a name scoring less gains noth
 struct SimilarityHit {
   std::int64_t tableRow = 0;
   int score = 0;  // percent, 0 to 100
-  // Windows-1252, e.g. "hans = hans, mueller ~ muller 93 %; Adresse: berlin = berlin".
+  // Windows-1252, e.g. "Name: hans = hans, mueller ~ muller; ohne Entsprechung: peter; Adresse: berlin =
+  // berlin".
   std::string explanation;
   std::array<bool, 4> terms{};  // which terms took part: name terms matched, address terms agreed
 };
@@ -73,9 +74,17 @@ class SimilarityIndex {
 // A percent as the reports write it: "93 %".
 std::string PercentText(int percent);
 
-// The index of the database file, made at the first call and again whenever the file has changed since
-// (a list update replaces it); nothing when the file cannot be opened. Thread-safe: one index is made
-// at a time, and the index handed out stays valid while held.
+// The index of the database file, made at the first call and again whenever the lists have changed
+// since; nothing when the file cannot be opened. Every working copy unpacked from one pack holds the same
+// rows under the same row ids, so copies of a release noted below share one index; any other file is
+// told by its path, time and size. Thread-safe: one index is made at a time, and the index handed out
+// stays valid while held.
 std::shared_ptr<const SimilarityIndex> SimilarityIndexOf(const std::filesystem::path& databaseFile);
+
+// What names the pack a working copy is unpacked from: its path, time and size; "" when it cannot be read.
+std::string ReleaseOfPack(const std::filesystem::path& pack);
+// Notes that the copy was unpacked from that release, and forgets it again when the copy is deleted.
+void NoteReleaseOf(const std::filesystem::path& copy, const std::string& release);
+void ForgetReleaseOf(const std::filesystem::path& copy);
 
 }  // namespace vmk::screening

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
 
+#include "platform/dialogs.h"
 #include "publish/sanctions_db_writer.h"
+#include "screening/database_unpack.h"
 #include "screening/list_count_engine.h"
 #include "support/test_support.h"
 #include "text/cp1252.h"
@@ -167,6 +170,32 @@ TEST_F(SimilarityIndexTest, TheIndexOfAFileIsMadeAgainWhenTheFileChanges) {
   EXPECT_NE(remade, index_);
   EXPECT_EQ(remade->Find(ListId::UK, *remade->Prepare({"Smirnowa", "Olga", "", ""}), 90).size(), 1u);
   EXPECT_EQ(SimilarityIndexOf(dir_ / "missing.adb"), nullptr);
+}
+
+TEST_F(SimilarityIndexTest, WorkingCopiesOfOnePackShareOneIndexUntilThePackIsReplaced) {
+  TempDir data;
+  log::RunLog runLog;
+  std::ostringstream shown;
+  platform::HeadlessDialogs dialogs(shown);
+  testing::WriteDatabasePack(data.path(), Lists());
+  WorkingCopy first, second;
+  ASSERT_TRUE(EnsureDatabaseUnpacked(data.path(), first, runLog, dialogs));
+  ASSERT_TRUE(EnsureDatabaseUnpacked(data.path(), second, runLog, dialogs));
+  ASSERT_NE(first.Path(), second.Path());
+  const std::shared_ptr<const SimilarityIndex> shared = SimilarityIndexOf(first.Path());
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(SimilarityIndexOf(second.Path()), shared);
+
+  publish::SanctionsData data2 = Lists();
+  data2.entries.push_back(Entry(ListId::UK, {{"GroupID", "2"}, {"Name1", "Olga"}, {"Name6", "SMIRNOVA"}}));
+  std::filesystem::remove(data.path() / kPackName);
+  testing::WriteDatabasePack(data.path(), data2);
+  WorkingCopy third;
+  ASSERT_TRUE(EnsureDatabaseUnpacked(data.path(), third, runLog, dialogs));
+  const std::shared_ptr<const SimilarityIndex> remade = SimilarityIndexOf(third.Path());
+  ASSERT_TRUE(remade);
+  EXPECT_NE(remade, shared);
+  EXPECT_EQ(remade->Find(ListId::UK, *remade->Prepare({"Smirnova", "Olga", "", ""}), 90).size(), 1u);
 }
 
 TEST_F(SimilarityIndexTest, TheListCountCountsTheHitsOfEveryListOnEveryCore) {
