@@ -200,6 +200,12 @@ bool Change(VariantKind kind, PartyName& name, Random& random) {
       return DropHyphen(name, random);
     case kLegalForm:
       return ChangeLegalForm(name);
+    case kMiddle: {
+      const std::size_t blank = name.given.find(' ');
+      if (name.family.empty() || blank == std::string::npos) return false;
+      name.given.erase(blank);
+      return true;
+    }
     case kSwapped:
       if (name.family.empty() || name.given.empty()) return false;
       std::swap(name.family, name.given);

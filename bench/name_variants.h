@@ -21,13 +21,14 @@ enum VariantKind : int {
   kHyphen,     // a hyphen left out, the words joined
   kSwapped,    // family and given names exchanged
   kLegalForm,  // a firm's legal form left out, or a German one added where the list gives none
+  kMiddle,     // a person's middle names (or patronymic) left out, the first given name kept
   kAlias,      // another spelling of the same entry on its list
   kVariantKindCount
 };
 
 inline constexpr std::array<const char*, kVariantKindCount> kVariantKindNames = {
     "doubled", "dropped", "ei/ie",   "ph/f",      "y/i",  "ck/k",
-    "umlaut",  "hyphen",  "swapped", "legalform", "alias"};
+    "umlaut",  "hyphen",  "swapped", "legalform", "middle", "alias"};
 
 struct NameVariant {
   VariantKind kind = kDoubled;

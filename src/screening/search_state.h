@@ -12,7 +12,7 @@ namespace vmk::screening {
 enum PhoneticMode : int { kPlainText = 0, kSdx = 1, kDoubleMetaphone = 2, kAllPhonetics = 3, kSimilarity = 4 };
 
 // The score (percent) a listed entry needs in the similarity mode to be a hit, unless set otherwise.
-inline constexpr int kDefaultSimilarityThreshold = 92;
+inline constexpr int kDefaultSimilarityThreshold = 94;
 
 struct SearchState {
   std::array<std::string, 4> terms;    // T1, T2 names; T3, T4 addresses (Windows-1252)

@@ -21,8 +21,10 @@ using Similar = std::vector<std::pair<TokenId, float>>;  // listed tokens alike 
 
 namespace {
 
-constexpr double kJoinedMatch = 0.95;      // how alike a joined token must be to its counterpart
-constexpr double kSoundAlikeFloor = 0.75;  // below this, sounding alike does not make two tokens alike
+constexpr double kJoinedMatch = 0.95;  // how alike a joined token must be to its counterpart
+constexpr double kSoundAlikeFloor = 0.75;
+constexpr float kSameSpelling =
+    0.98f;  // two transliterations of one name  // below this, sounding alike does not make two tokens alike
 
 // Where one list keeps the parts of its entries.
 struct ListFields {
@@ -75,11 +77,35 @@ std::vector<std::uint32_t> Trigrams(std::string_view token) {
 
 struct Keys {
   std::string dm, sdx;
+  std::string spelling;  // the token as German and English transliterations meet
 };
+
+// German and English write the same foreign sounds differently: "Petrow" and "Petrov", "Sergej" and
+// "Sergey" or "Sergei", "Schukow" and "Shukov". Both come out alike: w as v, j and y as i, (t)sch as
+// sh and ch.
+std::string CommonSpelling(std::string_view token) {
+  std::string spelling;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (token.substr(i, 4) == "tsch") {
+      spelling += "ch";
+      i += 3;
+    } else if (token.substr(i, 3) == "sch") {
+      spelling += "sh";
+      i += 2;
+    } else if (token[i] == 'w') {
+      spelling += 'v';
+    } else if (token[i] == 'j' || token[i] == 'y') {
+      spelling += 'i';
+    } else {
+      spelling += token[i];
+    }
+  }
+  return spelling;
+}
 
 Keys PhoneticKeys(std::string_view token) {
   if (token.size() < 3 || IsDigits(token)) return {};
-  return {DoubleMetaphone(token).primary, SdxKey(token)};
+  return {DoubleMetaphone(token).primary, SdxKey(token), CommonSpelling(token)};
 }
 
 // How alike two tokens are: their Jaro-Winkler similarity, raised where they sound alike. A token made of
@@ -95,6 +121,8 @@ float TokenSimilarity(std::string_view a, const Keys& keysA, std::string_view b,
   if (4 * std::min(a.size(), b.size()) < 3 * std::max(a.size(), b.size())) return 0.0f;
   const double jw = JaroWinkler(a, b);
   if (joined) return jw >= kJoinedMatch ? static_cast<float>(jw) : 0.0f;
+  if (!keysA.spelling.empty() && keysA.spelling == keysB.spelling)
+    return std::max(static_cast<float>(jw), kSameSpelling);
   const bool soundAlike =
       std::min(a.size(), b.size()) >= 3 && jw >= kSoundAlikeFloor &&
       ((!keysA.dm.empty() && keysA.dm == keysB.dm) || (!keysA.sdx.empty() && keysA.sdx == keysB.sdx));
@@ -112,7 +140,7 @@ struct SimilarityIndex::Lists {
   std::vector<float> weight;
   float unseenWeight = 1.0f;
   std::unordered_map<std::uint32_t, std::vector<TokenId>> byTrigram;
-  std::unordered_map<std::string, std::vector<TokenId>> byDm, bySdx;
+  std::unordered_map<std::string, std::vector<TokenId>> byDm, bySdx, bySpelling;
 
   struct Name {
     std::uint32_t entry = 0;
@@ -294,6 +322,7 @@ void SimilarityIndex::Lists::Finish() {
     for (const std::uint32_t key : Trigrams(tokens[id])) byTrigram[key].push_back(id);
     if (!keys[id].dm.empty()) byDm[keys[id].dm].push_back(id);
     if (!keys[id].sdx.empty()) bySdx[keys[id].sdx].push_back(id);
+    if (!keys[id].spelling.empty()) bySpelling[keys[id].spelling].push_back(id);
   }
   for (List& list : lists) {
     // Postings: the names holding each token, ascending, each once.
@@ -333,8 +362,10 @@ Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) c
     if (shared[id] * 4u >= trigrams.size()) candidates.push_back(id);
     shared[id] = 0;
   }
-  for (const auto* byKey : {&byDm, &bySdx}) {
-    const std::string& key = byKey == &byDm ? tokenKeys.dm : tokenKeys.sdx;
+  for (const auto* byKey : {&byDm, &bySdx, &bySpelling}) {
+    const std::string& key = byKey == &byDm    ? tokenKeys.dm
+                             : byKey == &bySdx ? tokenKeys.sdx
+                                               : tokenKeys.spelling;
     if (key.empty()) continue;
     const auto found = byKey->find(key);
     if (found != byKey->end())
@@ -548,14 +579,19 @@ NameScore ScoreName(const Lists& all, const Lists::List& list, const Lists::Name
     termsWeight += weight;
     if (met) termsMet += weight * bestQ[q];
   }
+  std::size_t listedMet = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const double weight = all.weight[tokens[k]];
     nameWeight += weight;
     nameMet += weight * bestL[k];
+    if (bestL[k] > 0.0f) ++listedMet;
   }
   NameScore result;
   if (termsWeight <= 0 || nameWeight <= 0) return result;
-  result.score = kTermsShare * termsMet / termsWeight + (1.0 - kTermsShare) * nameMet / nameWeight;
+  // Two listed tokens met (a given and a family name) say enough that the name's unmet middle names
+  // count for little; a single token met weighs the rest of the name more.
+  const double termsShare = listedMet >= 2 ? kTermsShareOfTwo : kTermsShare;
+  result.score = termsShare * termsMet / termsWeight + (1.0 - termsShare) * nameMet / nameWeight;
   if (explain) {
     for (std::size_t q = 0; q < n; ++q) {
       std::string met = bestQ[q] > 0.0f ? all.tokens[metQ[q]] : "";

@@ -6,7 +6,8 @@
 // similarity, raised where their Double Metaphone or SDX keys agree; two neighbouring tokens also count
 // as one ("Abu Bakr" and "Abubakr"). A token weighs by how rare it is in the lists, so "Mohammed" or
 // "Trading" counts less than a rare family name. A name's score blends how much of the terms' weight it
-// matches with how much of its own; an entry scores by its best name or alias. An address only adds:
+// matches with how much of its own, the terms' share the larger where two of its tokens were met (so a
+// listed middle name left out costs little); an entry scores by its best name or alias. An address adds:
 // where the terms' address tokens agree with the entry's addresses, the score rises by up to
 // kAddressBonus; a name hit never needs an address.
 //
@@ -29,10 +30,11 @@
 namespace vmk::screening {
 
 // Scores and weights, in percent where they meet the user.
-inline constexpr double kTokenMatch = 0.88;    // two tokens this alike count as the same name part
-inline constexpr double kTermsShare = 0.75;    // the terms' coverage in a name's score; the rest the name's
-inline constexpr double kAddressBonus = 0.05;  // what fully agreeing addresses add to a name's score
-inline constexpr double kAddressFloor = 0.60;  // a name scoring less gains nothing from its address
+inline constexpr double kTokenMatch = 0.88;      // two tokens this alike count as the same name part
+inline constexpr double kTermsShare = 0.75;      // the terms' coverage in a name's score; the rest the name's
+inline constexpr double kTermsShareOfTwo = 0.9;  // the same where two listed tokens or more were met
+inline constexpr double kAddressBonus = 0.05;    // what fully agreeing addresses add to a name's score
+inline constexpr double kAddressFloor = 0.60;    // a name scoring less gains nothing from its address
 
 // A listed entry found: the table row of its best-matching name, its score and the explanation.
 struct SimilarityHit {
