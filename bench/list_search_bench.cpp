@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     std::cout << "  keeping the matched entries: " << static_cast<long>(count / withEntries.seconds)
               << " records/s, " << static_cast<long>(100 * inMemory.seconds / withEntries.seconds)
               << " % of the speed without" << std::endl;
-    if (mode == screening::kAllPhonetics) allPhoneticsRate = count / runSeconds;
+    if (mode == screening::kAllPhonetics) allPhoneticsRate = memoryRate;
   }
   {
     // The similarity mode has no count statement; its counting includes making the index of the names.
@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
     screening::SimilarityIndexOf(dir / "source.sqlite");
     const double indexSeconds = std::chrono::duration<double>(Clock::now() - indexStart).count();
     screening::ListCountEngine engine(database);
-    const Counted similar = CountRecords(records, screening::kSimilarity,
-                                         [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
+    const Counted similar =
+        CountRecords(records, screening::kSimilarity,
+                     [&](std::span<screening::SearchState> states) { engine.CountAll(states); });
     FillStore(program, records, runLog);
     model.ClearListResultRows();
     search.mode = screening::kSimilarity;
@@ -204,13 +205,14 @@ int main(int argc, char** argv) {
     const auto runStart = Clock::now();
     app::RunListSearch(context, gate);
     const double runRate = count / std::chrono::duration<double>(Clock::now() - runStart).count();
-    std::cout << "Ähnlichkeit: in memory " << static_cast<long>(count / similar.seconds)
-              << " records/s after the index of the names, made once per list release in " << indexSeconds
-              << " s; whole list search "
-              << static_cast<long>(runRate) << " records/s, " << model.ListResultRows().size()
-              << " records with hits; "
-              << (runRate >= allPhoneticsRate ? "at least as fast as" : "slower than") << " Alle Phonetiken"
-              << std::endl;
+    // Compared as the counting of the other modes is: the index made once, like their loaded lists.
+    const double memoryRate = count / (similar.seconds + indexSeconds);
+    std::cout << "Ähnlichkeit: in memory " << static_cast<long>(memoryRate)
+              << " records/s (index of the names made in " << indexSeconds << " s, then "
+              << static_cast<long>(count / similar.seconds) << " records/s), "
+              << (memoryRate >= allPhoneticsRate ? "at least as fast as" : "slower than")
+              << " Alle Phonetiken in memory; whole list search " << static_cast<long>(runRate)
+              << " records/s, " << model.ListResultRows().size() << " records with hits" << std::endl;
   }
   std::cout << "peak memory: " << PeakMemoryMiB() << " MiB\n";
   std::cout << "speedup=" << lowestSpeedup << "\n";

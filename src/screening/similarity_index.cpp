@@ -345,7 +345,7 @@ void SimilarityIndex::Lists::Finish() {
 Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) const {
   const Keys tokenKeys = joined ? Keys{} : PhoneticKeys(token);
   const std::vector<std::uint32_t> trigrams = Trigrams(token);
-  // Listed tokens sharing at least a quarter of the token's sequences, or a phonetic key.
+  // Listed tokens sharing at least a third of the token's sequences, or a phonetic key or spelling.
   thread_local std::vector<std::uint16_t> shared;
   thread_local std::vector<TokenId> touched;
   if (shared.size() < tokens.size()) shared.assign(tokens.size(), 0);
@@ -359,7 +359,7 @@ Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) c
   }
   std::vector<TokenId> candidates;
   for (const TokenId id : touched) {
-    if (shared[id] * 4u >= trigrams.size()) candidates.push_back(id);
+    if (shared[id] * 3u >= trigrams.size()) candidates.push_back(id);
     shared[id] = 0;
   }
   for (const auto* byKey : {&byDm, &bySdx, &bySpelling}) {
