@@ -21,10 +21,10 @@ using Similar = std::vector<std::pair<TokenId, float>>;  // listed tokens alike 
 
 namespace {
 
-constexpr double kJoinedMatch = 0.95;  // how alike a joined token must be to its counterpart
-constexpr double kSoundAlikeFloor = 0.75;
-constexpr float kSameSpelling =
-    0.98f;  // two transliterations of one name  // below this, sounding alike does not make two tokens alike
+constexpr double kJoinedMatch = 0.95;      // how alike a joined token must be to its counterpart
+constexpr double kSoundAlikeFloor = 0.75;  // below this, sounding alike does not make two tokens alike
+constexpr float kSameSpelling = 0.98f;     // two transliterations of one name
+constexpr std::size_t kShortPart = 5;      // the longest first or second part of a name joined in the lists
 
 // Where one list keeps the parts of its entries.
 struct ListFields {
@@ -359,7 +359,8 @@ Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) c
   }
   std::vector<TokenId> candidates;
   for (const TokenId id : touched) {
-    if (shared[id] * 3u >= trigrams.size()) candidates.push_back(id);
+    // A joined word must be nearly the same, so it must share most of its sequences.
+    if (shared[id] * 3u >= trigrams.size() * (joined ? 2u : 1u)) candidates.push_back(id);
     shared[id] = 0;
   }
   for (const auto* byKey : {&byDm, &bySdx, &bySpelling}) {
@@ -477,9 +478,16 @@ std::shared_ptr<const SimilarityQuery> SimilarityIndex::Prepare(
     for (std::string& text : SimilarityTokens(terms[static_cast<std::size_t>(term)]))
       query->names.push_back(token(std::move(text), term, false));
   }
+  // Names split where the lists join them start with a short part ("Abu Bakr", "Abdul Rahman", "Al
+  // Zawahiri"); two long words written as one are looked for in the lists no further.
+  static const auto noMatches = std::make_shared<const TokenMatches>();
   for (std::size_t i = 0; i + 1 < query->names.size(); ++i) {
-    query->pairs.push_back(
-        token(query->names[i].text + query->names[i + 1].text, query->names[i].term, true));
+    const QueryToken& first = query->names[i];
+    if (std::min(first.text.size(), query->names[i + 1].text.size()) <= kShortPart) {
+      query->pairs.push_back(token(first.text + query->names[i + 1].text, first.term, true));
+    } else {
+      query->pairs.push_back(QueryToken{first.text + query->names[i + 1].text, first.term, 0, noMatches});
+    }
   }
   for (int term = 2; term < 4; ++term) {
     for (std::string& text : SimilarityTokens(terms[static_cast<std::size_t>(term)])) {
