@@ -27,7 +27,7 @@ enum VariantKind : int {
 };
 
 inline constexpr std::array<const char*, kVariantKindCount> kVariantKindNames = {
-    "doubled", "dropped", "ei/ie",   "ph/f",      "y/i",  "ck/k",
+    "doubled", "dropped", "ei/ie",   "ph/f",      "y/i",    "ck/k",
     "umlaut",  "hyphen",  "swapped", "legalform", "middle", "alias"};
 
 struct NameVariant {
