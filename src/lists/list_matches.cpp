@@ -11,24 +11,19 @@ namespace {
 
 using screening::ListId;
 
-// Per list: the identifying number (the first of these that is not empty) and the name parts as listed.
-struct Identity {
-  const char* numbers;
-  const char* names;
-};
-
-Identity IdentityOf(ListId list) {
+// Per list: the name parts as listed (the entry's number comes from EntryNumberColumns).
+const char* NameColumns(ListId list) {
   switch (list) {
     case ListId::EU:
-      return {"OfficialDocument", "WholeName, FirstName, MiddleName, LastName, Name"};
+      return "WholeName, FirstName, MiddleName, LastName, Name";
     case ListId::UN:
-      return {"ReferenceNumber, DataId", "FirstName, SecondName, Alias"};
+      return "FirstName, SecondName, Alias";
     case ListId::UK:
-      return {"GroupID", "Name1, Name2, Name3, Name4, Name5, Name6"};
+      return "Name1, Name2, Name3, Name4, Name5, Name6";
     case ListId::US:
-      return {"EntityNumber", "Name, AlternateName"};
+      return "Name, AlternateName";
   }
-  return {"", ""};
+  return "";
 }
 
 std::string Column(sqlite3_stmt* statement, int position) {
@@ -92,14 +87,9 @@ std::string FoundText(const MatchedEntry& entry) {
 void IndexEntryNumbers(screening::SanctionsDatabase& database) {
   for (const ListId list : screening::kAllLists) {
     const std::string table = screening::Schema(list).table;
-    std::string columns = IdentityOf(list).numbers;
-    for (std::size_t start = 0; start < columns.size();) {
-      const std::size_t comma = columns.find(',', start);
-      const std::string column = columns.substr(start, comma - start);
-      const std::string name = column.substr(column.find_first_not_of(' '));
+    for (const std::string& name : screening::EntryNumberColumns(list)) {
       database.Query("CREATE INDEX IF NOT EXISTS " + table + "_" + name + " ON " + table + " (" + name + ")",
                      [](const screening::Row&) {});
-      start = comma == std::string::npos ? columns.size() : comma + 1;
     }
   }
 }
@@ -121,9 +111,9 @@ struct EntryDescriber::Statements {
 
 EntryDescriber::EntryDescriber(screening::SanctionsDatabase& database) : statements_(new Statements) {
   for (const ListId list : screening::kAllLists) {
-    const Identity identity = IdentityOf(list);
-    const std::string sql = std::string("SELECT ") + identity.numbers + ", " + identity.names + " FROM " +
-                            screening::Schema(list).table + " WHERE _rowid_ = ?";
+    std::string sql = "SELECT ";
+    for (const std::string& number : screening::EntryNumberColumns(list)) sql += number + ", ";
+    sql += std::string(NameColumns(list)) + " FROM " + screening::Schema(list).table + " WHERE _rowid_ = ?";
     sqlite3_prepare_v2(database.Handle(), sql.c_str(), -1,
                        &statements_->byList[static_cast<std::size_t>(screening::Index(list))], nullptr);
   }
@@ -141,7 +131,7 @@ MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& 
   sqlite3_reset(statement);
   sqlite3_bind_int64(statement, 1, match.tableRow);
   if (sqlite3_step(statement) == SQLITE_ROW) {
-    const int numbers = list == ListId::UN ? 2 : 1;
+    const auto numbers = static_cast<int>(screening::EntryNumberColumns(list).size());
     for (int i = 0; i < numbers && entry.number.empty(); ++i) entry.number = Column(statement, i);
     std::vector<std::string> parts;
     for (int i = numbers; i < sqlite3_column_count(statement); ++i) parts.push_back(Column(statement, i));

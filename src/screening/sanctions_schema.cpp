@@ -239,4 +239,14 @@ const ListSchema& Schema(ListId list) {
   return schemas[static_cast<std::size_t>(Index(list))];
 }
 
+const std::vector<std::string>& EntryNumberColumns(ListId list) {
+  static const std::array<std::vector<std::string>, 4> columns = {{
+      {"OfficialDocument"},
+      {"ReferenceNumber", "DataId"},
+      {"GroupID"},
+      {"EntityNumber"},
+  }};
+  return columns[static_cast<std::size_t>(Index(list))];
+}
+
 }  // namespace vmk::screening

@@ -51,6 +51,10 @@ struct ListSchema {
 
 const ListSchema& Schema(ListId list);
 
+// The columns that name a listed entry in its list, the first that is not empty counting: every row of
+// an entry (its names, aliases, addresses) carries the same number.
+const std::vector<std::string>& EntryNumberColumns(ListId list);
+
 // The table holding one row per list with its date as display text.
 inline constexpr std::string_view kDateTable = "DBDate";
 

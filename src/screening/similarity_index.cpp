@@ -28,7 +28,6 @@ constexpr std::size_t kShortPart = 5;      // the longest first or second part o
 
 // Where one list keeps the parts of its entries.
 struct ListFields {
-  std::vector<const char*> numbers;             // the first not empty names the entry
   std::vector<std::vector<const char*>> names;  // each group joined is one name of the row
   std::vector<const char*> addresses;
 };
@@ -36,17 +35,14 @@ struct ListFields {
 ListFields FieldsOf(ListId list) {
   switch (list) {
     case ListId::EU:
-      return {{"OfficialDocument"},
-              {{"WholeName"}, {"FirstName", "MiddleName", "LastName"}, {"Name"}},
-              {"Address", "AddrOther"}};
+      return {{{"WholeName"}, {"FirstName", "MiddleName", "LastName"}, {"Name"}}, {"Address", "AddrOther"}};
     case ListId::UN:
-      return {{"ReferenceNumber", "DataId"}, {{"FirstName", "SecondName"}, {"Alias"}}, {"Address"}};
+      return {{{"FirstName", "SecondName"}, {"Alias"}}, {"Address"}};
     case ListId::UK:
-      return {{"GroupID"},
-              {{"Name1", "Name2", "Name3", "Name4", "Name5", "Name6"}},
+      return {{{"Name1", "Name2", "Name3", "Name4", "Name5", "Name6"}},
               {"Address1", "Address2", "Address3", "Address4", "Address5", "Address6", "PostCode"}};
     case ListId::US:
-      return {{"EntityNumber"}, {{"Name"}, {"AlternateName"}}, {"Address", "City", "PostalCode"}};
+      return {{{"Name"}, {"AlternateName"}}, {"Address", "City", "PostalCode"}};
   }
   return {};
 }
@@ -280,7 +276,8 @@ std::string JoinedFields(const std::vector<std::string>& row, std::size_t& at, s
 void SimilarityIndex::Lists::Load(SanctionsDatabase& database, ListId listId) {
   const ListFields fields = FieldsOf(listId);
   std::string select = "SELECT ";
-  for (const char* column : fields.numbers) select += Quoted(column) + ",";
+  const std::vector<std::string>& numbers = EntryNumberColumns(listId);
+  for (const std::string& column : numbers) select += Quoted(column.c_str()) + ",";
   for (const auto& group : fields.names) {
     for (const char* column : group) select += Quoted(column) + ",";
   }
@@ -292,7 +289,7 @@ void SimilarityIndex::Lists::Load(SanctionsDatabase& database, ListId listId) {
   const bool read = database.Query(select, [&](const Row& row) {
     std::size_t at = 0;
     std::string number;
-    for (std::size_t i = 0; i < fields.numbers.size(); ++i, ++at) {
+    for (std::size_t i = 0; i < numbers.size(); ++i, ++at) {
       if (number.empty()) number = row[at];
     }
     std::vector<std::string> names;
