@@ -3,9 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
+#include "screening/every_core.h"
 #include "screening/like_match.h"
 #include "screening/list_count.h"
 #include "screening/list_queries.h"
@@ -303,28 +302,16 @@ int ListCountEngine::Count(ListId list, SearchState& state, std::vector<EntryMat
 }
 
 void ListCountEngine::CountAll(std::span<SearchState> states, std::span<RecordMatches> matches) {
-  std::atomic<std::size_t> next{0};
-  const auto countNext = [&] {
-    for (std::size_t i = next++; i < states.size(); i = next++) {
-      if (states[i].mode == kSimilarity) {
-        CountSimilar(states[i], i < matches.size() ? &matches[i] : nullptr);
-        continue;
-      }
-      for (const ListId list : kAllLists) {
-        const auto index = static_cast<std::size_t>(Index(list));
-        Count(list, states[i], i < matches.size() ? &matches[i][index] : nullptr);
-      }
+  OnEveryCore(states.size(), kRecordsPerHelper, [&](std::size_t i) {
+    if (states[i].mode == kSimilarity) {
+      CountSimilar(states[i], i < matches.size() ? &matches[i] : nullptr);
+      return;
     }
-  };
-  // A few records are not worth a thread; where no thread can be started, this one counts them all.
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t helpers = std::min(cores - 1, states.size() / kRecordsPerHelper);
-  std::vector<std::jthread> threads;
-  try {
-    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(countNext);
-  } catch (const std::system_error&) {
-  }
-  countNext();
+    for (const ListId list : kAllLists) {
+      const auto index = static_cast<std::size_t>(Index(list));
+      Count(list, states[i], i < matches.size() ? &matches[i][index] : nullptr);
+    }
+  });
 }
 
 }  // namespace vmk::screening

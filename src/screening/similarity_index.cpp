@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "screening/double_metaphone.h"
+#include "screening/every_core.h"
 #include "screening/sdx.h"
 #include "screening/similarity_text.h"
 #include "text/cp1252.h"
@@ -21,10 +22,12 @@ using Similar = std::vector<std::pair<TokenId, float>>;  // listed tokens alike 
 
 namespace {
 
-constexpr double kJoinedMatch = 0.95;      // how alike a joined token must be to its counterpart
-constexpr double kSoundAlikeFloor = 0.75;  // below this, sounding alike does not make two tokens alike
-constexpr float kSameSpelling = 0.98f;     // two transliterations of one name
-constexpr std::size_t kShortPart = 5;      // the longest first or second part of a name joined in the lists
+constexpr double kJoinedMatch = 0.95;        // how alike a joined token must be to its counterpart
+constexpr double kSoundAlikeFloor = 0.75;    // below this, sounding alike does not make two tokens alike
+constexpr float kSameSpelling = 0.98f;       // two transliterations of one name
+constexpr std::size_t kShortPart = 5;        // the longest first or second part of a name joined in the lists
+constexpr std::size_t kRowsPerHelper = 256;  // listed rows a helper thread should have at least to split
+constexpr std::size_t kTokensPerHelper = 1024;  // listed tokens the same for their phonetic keys
 
 // Where one list keeps the parts of its entries.
 struct ListFields {
@@ -125,6 +128,22 @@ float TokenSimilarity(std::string_view a, const Keys& keysA, std::string_view b,
   return static_cast<float>(soundAlike ? std::max(jw, 0.5 + 0.5 * jw) : jw);
 }
 
+// One row of a list as read, then its names and addresses split into tokens.
+struct ListRow {
+  std::string number;
+  std::int64_t tableRow = 0;
+  std::vector<std::string> names, addresses;
+  std::vector<std::vector<std::string>> nameTokens;
+  std::vector<std::string> addressTokens;
+
+  void Tokenize() {
+    for (const std::string& name : names) nameTokens.push_back(SimilarityTokens(name));
+    for (const std::string& address : addresses) {
+      for (std::string& token : SimilarityTokens(address)) addressTokens.push_back(std::move(token));
+    }
+  }
+};
+
 }  // namespace
 
 struct SimilarityIndex::Lists {
@@ -135,7 +154,16 @@ struct SimilarityIndex::Lists {
   std::vector<std::uint32_t> namesWith;  // how many names hold the token
   std::vector<float> weight;
   float unseenWeight = 1.0f;
-  std::unordered_map<std::uint32_t, std::vector<TokenId>> byTrigram;
+  // The tokens holding each letter triple, shortest first, as a range of `trigramTokens`; for a common
+  // triple also as bits by token id, from `trigramBits[bits]`.
+  struct TrigramHolders {
+    std::uint32_t begin = 0, end = 0;
+    std::int32_t bits = -1;
+  };
+  std::unordered_map<std::uint32_t, TrigramHolders> byTrigram;
+  std::vector<TokenId> trigramTokens;
+  std::vector<std::uint64_t> trigramBits;
+  std::vector<std::uint16_t> lengths;  // of each token
   std::unordered_map<std::string, std::vector<TokenId>> byDm, bySdx, bySpelling;
 
   struct Name {
@@ -166,7 +194,6 @@ struct SimilarityIndex::Lists {
     if (found != addressIds.end()) return found->second;
     const auto id = static_cast<TokenId>(addressWords.size());
     addressIds.emplace(word, id);
-    addressKeys.push_back(PhoneticKeys(word));
     addressWords.push_back(word);
     return id;
   }
@@ -177,13 +204,17 @@ struct SimilarityIndex::Lists {
     const auto id = static_cast<TokenId>(tokens.size());
     ids.emplace(token, id);
     tokens.push_back(token);
-    keys.push_back(PhoneticKeys(token));
     namesWith.push_back(0);
     return id;
   }
 
-  void Load(SanctionsDatabase& database, ListId listId);
+  // Reads one list's rows; false where the list cannot be read.
+  bool Read(SanctionsDatabase& database, ListId listId, std::vector<ListRow>& rows) const;
+  void Add(ListId listId, const std::vector<ListRow>& rows);
   void Finish();
+  void IndexTrigrams();
+  // The listed tokens of a near enough length sharing enough letter triples with a token of the terms.
+  std::vector<TokenId> SharingTrigrams(std::string_view token, bool joined) const;
   // The listed tokens alike to a token of the terms, or to two of them written as one.
   Similar AlikeTo(const std::string& token, bool joined) const;
   // The ways a token of the terms splits into two listed tokens ("alrazzaq": al, razzaq).
@@ -197,14 +228,11 @@ class ListReader {
  public:
   ListReader(SimilarityIndex::Lists& all, SimilarityIndex::Lists::List& list) : all_(all), list_(list) {}
 
-  void AddRow(const std::string& number, std::int64_t tableRow, const std::vector<std::string>& names,
-              const std::vector<std::string>& addresses) {
-    const std::uint32_t entry = EntryOf(number);
-    for (const std::string& name : names) AddName(entry, tableRow, name);
-    for (const std::string& address : addresses) {
-      for (const std::string& token : SimilarityTokens(address))
-        addressesOf_[entry].push_back(all_.InternAddress(token));
-    }
+  void AddRow(const ListRow& row) {
+    const std::uint32_t entry = EntryOf(row.number);
+    for (const std::vector<std::string>& name : row.nameTokens) AddName(entry, row.tableRow, name);
+    for (const std::string& token : row.addressTokens)
+      addressesOf_[entry].push_back(all_.InternAddress(token));
   }
 
   void Finish() {
@@ -232,8 +260,7 @@ class ListReader {
     return entry;
   }
 
-  void AddName(std::uint32_t entry, std::int64_t tableRow, const std::string& name) {
-    const std::vector<std::string> tokens = SimilarityTokens(name);
+  void AddName(std::uint32_t entry, std::int64_t tableRow, const std::vector<std::string>& tokens) {
     if (tokens.empty()) return;
     std::string folded;
     for (const std::string& token : tokens) folded += token + " ";
@@ -273,7 +300,8 @@ std::string JoinedFields(const std::vector<std::string>& row, std::size_t& at, s
 
 }  // namespace
 
-void SimilarityIndex::Lists::Load(SanctionsDatabase& database, ListId listId) {
+bool SimilarityIndex::Lists::Read(SanctionsDatabase& database, ListId listId,
+                                  std::vector<ListRow>& rows) const {
   const ListFields fields = FieldsOf(listId);
   std::string select = "SELECT ";
   const std::vector<std::string>& numbers = EntryNumberColumns(listId);
@@ -283,30 +311,112 @@ void SimilarityIndex::Lists::Load(SanctionsDatabase& database, ListId listId) {
   }
   for (const char* column : fields.addresses) select += Quoted(column) + ",";
   select += "_rowid_ FROM " + Schema(listId).table;
+  const bool read = database.Query(select, [&](const Row& row) {
+    ListRow& listRow = rows.emplace_back();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i, ++at) {
+      if (listRow.number.empty()) listRow.number = row[at];
+    }
+    for (const auto& group : fields.names) listRow.names.push_back(JoinedFields(row, at, group.size()));
+    for (std::size_t i = 0; i < fields.addresses.size(); ++i, ++at) listRow.addresses.push_back(row[at]);
+    listRow.tableRow = std::stoll("0" + row[at]);
+  });
+  if (!read) rows.clear();
+  return read;
+}
 
+void SimilarityIndex::Lists::Add(ListId listId, const std::vector<ListRow>& rows) {
   List& list = lists[static_cast<std::size_t>(Index(listId))];
   ListReader reader(*this, list);
-  const bool read = database.Query(select, [&](const Row& row) {
-    std::size_t at = 0;
-    std::string number;
-    for (std::size_t i = 0; i < numbers.size(); ++i, ++at) {
-      if (number.empty()) number = row[at];
-    }
-    std::vector<std::string> names;
-    for (const auto& group : fields.names) names.push_back(JoinedFields(row, at, group.size()));
-    std::vector<std::string> addresses;
-    for (std::size_t i = 0; i < fields.addresses.size(); ++i, ++at) addresses.push_back(row[at]);
-    reader.AddRow(number, std::stoll("0" + row[at]), names, addresses);
-  });
+  for (const ListRow& row : rows) reader.AddRow(row);
   reader.Finish();
-  if (!read) {
-    list = List{};
-    return;
-  }
   list.loaded = true;
 }
 
+void SimilarityIndex::Lists::IndexTrigrams() {
+  std::vector<std::pair<std::uint32_t, TokenId>> pairs;
+  for (TokenId id = 0; id < tokens.size(); ++id) {
+    lengths.push_back(static_cast<std::uint16_t>(std::min<std::size_t>(tokens[id].size(), 65535)));
+    for (const std::uint32_t key : Trigrams(tokens[id])) pairs.emplace_back(key, id);
+  }
+  std::sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : lengths[a.second] < lengths[b.second];
+  });
+  trigramTokens.reserve(pairs.size());
+  for (std::size_t at = 0; at < pairs.size(); ++at) {
+    if (at == 0 || pairs[at].first != pairs[at - 1].first)
+      byTrigram[pairs[at].first] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at)};
+    ++byTrigram[pairs[at].first].end;
+    trigramTokens.push_back(pairs[at].second);
+  }
+  // Bits take no more room than ids once a thirty-second of all tokens hold the triple.
+  const std::size_t words = (tokens.size() + 63) / 64;
+  for (auto& [key, holders] : byTrigram) {
+    if (32 * (holders.end - holders.begin) < tokens.size()) continue;
+    holders.bits = static_cast<std::int32_t>(trigramBits.size());
+    trigramBits.resize(trigramBits.size() + words, 0);
+    for (std::uint32_t at = holders.begin; at < holders.end; ++at) {
+      const TokenId id = trigramTokens[at];
+      trigramBits[static_cast<std::size_t>(holders.bits) + id / 64] |= std::uint64_t{1} << (id % 64);
+    }
+  }
+}
+
+std::vector<TokenId> SimilarityIndex::Lists::SharingTrigrams(std::string_view token, bool joined) const {
+  const std::vector<std::uint32_t> trigrams = Trigrams(token);
+  // A joined word must be nearly the same, so it must share most of its sequences; any other a third.
+  const std::size_t needed = (trigrams.size() * (joined ? 2 : 1) + 2) / 3;
+  // Only tokens of a length TokenSimilarity does not rule out: the part of each triple's tokens between.
+  const std::size_t shortest = (3 * token.size() + 3) / 4, longest = 4 * token.size() / 3;
+  struct Walk {
+    std::vector<TokenId>::const_iterator from, to;
+    std::int32_t bits = -1;
+  };
+  std::vector<Walk> walks;
+  for (const std::uint32_t key : trigrams) {
+    const auto found = byTrigram.find(key);
+    if (found == byTrigram.end()) continue;
+    const auto begin = trigramTokens.begin() + found->second.begin;
+    const auto end = trigramTokens.begin() + found->second.end;
+    const auto from = std::partition_point(begin, end, [&](TokenId id) { return lengths[id] < shortest; });
+    const auto to = std::partition_point(from, end, [&](TokenId id) { return lengths[id] <= longest; });
+    walks.push_back({from, to, found->second.bits});
+  }
+  // A token sharing `needed` triples holds at least one of all but `needed - 1` of them. Up to so many
+  // of the commonest, where they have bits, are looked up per token instead of walked.
+  std::sort(walks.begin(), walks.end(),
+            [](const Walk& a, const Walk& b) { return a.to - a.from < b.to - b.from; });
+  std::size_t walked = walks.size();
+  while (walked > 0 && walks.size() - walked < needed - 1 && walks[walked - 1].bits >= 0) --walked;
+  thread_local std::vector<std::uint16_t> shared;
+  thread_local std::vector<TokenId> touched;
+  if (shared.size() < tokens.size()) shared.assign(tokens.size(), 0);
+  touched.clear();
+  for (std::size_t w = 0; w < walked; ++w) {
+    for (auto at = walks[w].from; at != walks[w].to; ++at) {
+      if (shared[*at]++ == 0) touched.push_back(*at);
+    }
+  }
+  std::vector<TokenId> sharing;
+  for (const TokenId id : touched) {
+    std::size_t count = shared[id];
+    shared[id] = 0;
+    for (std::size_t w = walked; w < walks.size() && count < needed && count + walks.size() - w >= needed;
+         ++w) {
+      const std::uint64_t word = trigramBits[static_cast<std::size_t>(walks[w].bits) + id / 64];
+      count += (word >> (id % 64)) & 1;
+    }
+    if (count >= needed) sharing.push_back(id);
+  }
+  return sharing;
+}
+
 void SimilarityIndex::Lists::Finish() {
+  keys.resize(tokens.size());
+  OnEveryCore(tokens.size(), kTokensPerHelper, [&](std::size_t id) { keys[id] = PhoneticKeys(tokens[id]); });
+  addressKeys.resize(addressWords.size());
+  OnEveryCore(addressWords.size(), kTokensPerHelper,
+              [&](std::size_t id) { addressKeys[id] = PhoneticKeys(addressWords[id]); });
   std::size_t allNames = 0;
   for (const List& list : lists) allNames += list.names.size();
   // A token's weight is its inverse document frequency among all listed names: a token unknown to
@@ -316,11 +426,11 @@ void SimilarityIndex::Lists::Finish() {
   for (TokenId id = 0; id < tokens.size(); ++id) {
     weight[id] = static_cast<float>(
         std::log(1.0 + static_cast<double>(allNames + 1) / static_cast<double>(namesWith[id] + 1)));
-    for (const std::uint32_t key : Trigrams(tokens[id])) byTrigram[key].push_back(id);
     if (!keys[id].dm.empty()) byDm[keys[id].dm].push_back(id);
     if (!keys[id].sdx.empty()) bySdx[keys[id].sdx].push_back(id);
     if (!keys[id].spelling.empty()) bySpelling[keys[id].spelling].push_back(id);
   }
+  IndexTrigrams();
   for (List& list : lists) {
     // Postings: the names holding each token, ascending, each once.
     std::vector<std::pair<TokenId, std::uint32_t>> pairs;
@@ -341,25 +451,8 @@ void SimilarityIndex::Lists::Finish() {
 
 Similar SimilarityIndex::Lists::AlikeTo(const std::string& token, bool joined) const {
   const Keys tokenKeys = joined ? Keys{} : PhoneticKeys(token);
-  const std::vector<std::uint32_t> trigrams = Trigrams(token);
-  // Listed tokens sharing at least a third of the token's sequences, or a phonetic key or spelling.
-  thread_local std::vector<std::uint16_t> shared;
-  thread_local std::vector<TokenId> touched;
-  if (shared.size() < tokens.size()) shared.assign(tokens.size(), 0);
-  touched.clear();
-  for (const std::uint32_t key : trigrams) {
-    const auto found = byTrigram.find(key);
-    if (found == byTrigram.end()) continue;
-    for (const TokenId id : found->second) {
-      if (shared[id]++ == 0) touched.push_back(id);
-    }
-  }
-  std::vector<TokenId> candidates;
-  for (const TokenId id : touched) {
-    // A joined word must be nearly the same, so it must share most of its sequences.
-    if (shared[id] * 3u >= trigrams.size() * (joined ? 2u : 1u)) candidates.push_back(id);
-    shared[id] = 0;
-  }
+  // Listed tokens sharing enough letter triples, or a phonetic key or spelling.
+  std::vector<TokenId> candidates = SharingTrigrams(token, joined);
   for (const auto* byKey : {&byDm, &bySdx, &bySpelling}) {
     const std::string& key = byKey == &byDm    ? tokenKeys.dm
                              : byKey == &bySdx ? tokenKeys.sdx
@@ -436,7 +529,21 @@ constexpr std::size_t kCacheLimit = 200000;
 SimilarityIndex::SimilarityIndex(SanctionsDatabase& database)
     : lists_(std::make_unique<Lists>()), serial_(nextSerial++) {
   if (!database.IsOpen()) return;
-  for (const ListId list : kAllLists) lists_->Load(database, list);
+  // The rows are read one list after the other, split into tokens on every core, then taken in order,
+  // so every token has the same id however the work was spread.
+  std::array<std::vector<ListRow>, 4> rows;
+  std::array<bool, 4> read{};
+  std::vector<ListRow*> all;
+  for (const ListId list : kAllLists) {
+    const auto index = static_cast<std::size_t>(Index(list));
+    read[index] = lists_->Read(database, list, rows[index]);
+    for (ListRow& row : rows[index]) all.push_back(&row);
+  }
+  OnEveryCore(all.size(), kRowsPerHelper, [&](std::size_t i) { all[i]->Tokenize(); });
+  for (const ListId list : kAllLists) {
+    const auto index = static_cast<std::size_t>(Index(list));
+    if (read[index]) lists_->Add(list, rows[index]);
+  }
   lists_->Finish();
 }
 

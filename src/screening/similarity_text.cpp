@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 
 #include "text/cp1252.h"
@@ -186,13 +188,56 @@ std::vector<std::string> SimilarityTokens(std::string_view text1252,
   return kept;
 }
 
-double JaroWinkler(std::string_view a, std::string_view b) {
-  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 1.0 : 0.0;
-  const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
-  // Marks of the characters already matched, kept per thread: this runs for every pair of tokens compared.
-  thread_local std::vector<char> takenA, takenB;
-  takenA.assign(a.size(), 0);
-  takenB.assign(b.size(), 0);
+namespace {
+
+// Jaro-Winkler from the matched characters of both words (flags in order) and their number.
+template <typename MatchedA, typename MatchedB>
+double FromMatches(std::string_view a, std::string_view b, std::size_t matches, MatchedA nextA,
+                   MatchedB nextB) {
+  if (matches == 0) return 0.0;
+  std::size_t transpositions = 0;
+  for (std::size_t k = 0; k < matches; ++k) {
+    if (a[nextA()] != b[nextB()]) ++transpositions;
+  }
+  const double m = static_cast<double>(matches);
+  const double jaro = (m / static_cast<double>(a.size()) + m / static_cast<double>(b.size()) +
+                       (m - static_cast<double>(transpositions) / 2.0) / m) /
+                      3.0;
+  std::size_t prefix = 0;
+  while (prefix < 4 && prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  return jaro + static_cast<double>(prefix) * 0.1 * (1.0 - jaro);
+}
+
+// Words of up to 64 letters, the usual case, with the positions of each letter as bits: each character
+// of a takes the first free equal character of b within the window.
+double ShortJaroWinkler(std::string_view a, std::string_view b, std::size_t window) {
+  std::array<std::uint64_t, 256> at;
+  for (const char c : a) at[static_cast<unsigned char>(c)] = 0;
+  for (const char c : b) at[static_cast<unsigned char>(c)] = 0;
+  for (std::size_t j = 0; j < b.size(); ++j) at[static_cast<unsigned char>(b[j])] |= std::uint64_t{1} << j;
+  const auto below = [](std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; };
+  std::uint64_t takenA = 0, takenB = 0;
+  std::size_t matches = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t from = i > window ? i - window : 0;
+    const std::size_t to = std::min(i + window + 1, b.size());
+    const std::uint64_t free = at[static_cast<unsigned char>(a[i])] & ~takenB & below(to) & ~below(from);
+    if (free == 0) continue;
+    takenB |= free & -free;
+    takenA |= std::uint64_t{1} << i;
+    ++matches;
+  }
+  const auto next = [](std::uint64_t& taken) {
+    const auto position = static_cast<std::size_t>(std::countr_zero(taken));
+    taken &= taken - 1;
+    return position;
+  };
+  return FromMatches(
+      a, b, matches, [&] { return next(takenA); }, [&] { return next(takenB); });
+}
+
+double LongJaroWinkler(std::string_view a, std::string_view b, std::size_t window) {
+  std::vector<char> takenA(a.size(), 0), takenB(b.size(), 0);
   std::size_t matches = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::size_t from = i > window ? i - window : 0;
@@ -204,21 +249,26 @@ double JaroWinkler(std::string_view a, std::string_view b) {
       break;
     }
   }
-  if (matches == 0) return 0.0;
-  std::size_t transpositions = 0;
-  for (std::size_t i = 0, j = 0; i < a.size(); ++i) {
-    if (takenA[i] == 0) continue;
-    while (takenB[j] == 0) ++j;
-    if (a[i] != b[j]) ++transpositions;
-    ++j;
-  }
-  const double m = static_cast<double>(matches);
-  const double jaro = (m / static_cast<double>(a.size()) + m / static_cast<double>(b.size()) +
-                       (m - static_cast<double>(transpositions) / 2.0) / m) /
-                      3.0;
-  std::size_t prefix = 0;
-  while (prefix < 4 && prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
-  return jaro + static_cast<double>(prefix) * 0.1 * (1.0 - jaro);
+  std::size_t i = 0, j = 0;
+  return FromMatches(
+      a, b, matches,
+      [&] {
+        while (takenA[i] == 0) ++i;
+        return i++;
+      },
+      [&] {
+        while (takenB[j] == 0) ++j;
+        return j++;
+      });
+}
+
+}  // namespace
+
+double JaroWinkler(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 1.0 : 0.0;
+  const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
+  // This runs for every pair of words compared; nearly all are short.
+  return a.size() <= 64 && b.size() <= 64 ? ShortJaroWinkler(a, b, window) : LongJaroWinkler(a, b, window);
 }
 
 }  // namespace vmk::screening

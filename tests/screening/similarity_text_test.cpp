@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "text/cp1252.h"
 
 namespace vmk::screening {
@@ -60,6 +62,50 @@ TEST(SimilarityText, JaroWinklerGivesTheKnownValues) {
   for (const auto& c : cases) {
     EXPECT_NEAR(JaroWinkler(c.a, c.b), c.similarity, 0.0001) << c.a << " / " << c.b;
     EXPECT_DOUBLE_EQ(JaroWinkler(c.a, c.b), JaroWinkler(c.b, c.a)) << "symmetric";
+  }
+}
+
+// The textbook algorithm, letter by letter, to check the fast one against.
+double PlainJaroWinkler(const std::string& a, const std::string& b) {
+  const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
+  std::vector<bool> takenA(a.size()), takenB(b.size());
+  double m = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = i > window ? i - window : 0; j < std::min(i + window + 1, b.size()); ++j) {
+      if (takenB[j] || a[i] != b[j]) continue;
+      takenA[i] = takenB[j] = true;
+      ++m;
+      break;
+    }
+  }
+  if (m == 0) return 0;
+  std::string matchedA, matchedB;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (takenA[i]) matchedA += a[i];
+  for (std::size_t j = 0; j < b.size(); ++j)
+    if (takenB[j]) matchedB += b[j];
+  double halfTranspositions = 0;
+  for (std::size_t k = 0; k < matchedA.size(); ++k)
+    halfTranspositions += matchedA[k] != matchedB[k] ? 0.5 : 0;
+  const double jaro = (m / a.size() + m / b.size() + (m - halfTranspositions) / m) / 3;
+  std::size_t prefix = 0;
+  while (prefix < 4 && prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  return jaro + prefix * 0.1 * (1 - jaro);
+}
+
+TEST(SimilarityText, JaroWinklerAgreesWithTheTextbookForShortAndLongWords) {
+  std::mt19937 random(5);
+  // Few letters, so that words share many; lengths across the 64 letters the fast path takes.
+  const auto word = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 4);
+    return text;
+  };
+  for (const std::size_t length : {1, 2, 5, 9, 31, 32, 33, 63, 64, 65, 90}) {
+    for (int round = 0; round < 200; ++round) {
+      const std::string a = word(length), b = word(1 + random() % 70);
+      EXPECT_DOUBLE_EQ(JaroWinkler(a, b), PlainJaroWinkler(a, b)) << a << " / " << b;
+    }
   }
 }
 
