@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   app::AppContext context(model, search, runLog, dialogs, desktop, settings, platform::DefaultClock(), data,
                           dir);
   context.programDirectory = program;
+  context.storeDirectory = program;
   context.runMode = screening::RunMode::ListBatch;
   lists::CreateHistoryDatabase(context.HistoryFile(), runLog);
 

@@ -177,15 +177,47 @@ SoleUse TakeSoleUse(const fs::path& file) {
 }
 
 bool ReplaceFileContents(const fs::path& file, std::string_view bytes) {
-  if (!file.has_filename()) return false;
-  fs::path temporary;
-  const int descriptor = CreateTemporary(file, temporary);
-  if (descriptor < 0) return false;
-  bool complete = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-  complete = ::close(descriptor) == 0 && complete;
-  if (complete && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
+  FileReplacement replacement(file);
+  return replacement.Write(bytes) && replacement.Commit();
+}
+
+FileReplacement::FileReplacement(const fs::path& file) : file_(file) {
+  if (file.has_filename()) descriptor_ = CreateTemporary(file, temporary_);
+  failed_ = descriptor_ < 0;
+}
+
+FileReplacement::~FileReplacement() {
+  if (descriptor_ < 0) return;
+  ::close(descriptor_);
+  ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  failed_ = failed_ || !WriteAll(descriptor_, bytes);
+  return !failed_;
+}
+
+bool FileReplacement::Commit() {
+  if (descriptor_ < 0) return false;
+  bool complete = !failed_ && ::fsync(descriptor_) == 0;
+  complete = ::close(descriptor_) == 0 && complete;
+  descriptor_ = -1;
+  if (complete && std::rename(temporary_.c_str(), file_.c_str()) == 0) return true;
+  ::unlink(temporary_.c_str());
   return false;
+}
+
+int OpenScratchFile(const fs::path& folder) {
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (unnamed >= 0) return unnamed;
+  // File systems without unnamed files: a temporary of this process, unlinked at once.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temporary = TemporaryPathFor(folder / "scratch");
+    const int descriptor = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor >= 0) ::unlink(temporary.c_str());
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
 }
 
 fs::path PublishUnderFreeName(const fs::path& temporary, const fs::path& folder, const std::string& stem,

@@ -45,6 +45,30 @@ SoleUse TakeSoleUse(const std::filesystem::path& file);
 // file cannot be written; no partly written file is then left behind.
 bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
+// The same for contents written piece by piece: they go into a temporary beside the file, which takes
+// the file's place only when every byte reached the disk. Dropped uncommitted, it leaves nothing behind.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::filesystem::path& file);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once any write failed, or when the temporary could not be created.
+  bool Write(std::string_view bytes);
+  // Syncs the temporary and gives it the file's name; false, with nothing left, when that failed.
+  bool Commit();
+
+ private:
+  std::filesystem::path file_, temporary_;
+  int descriptor_ = -1;
+  bool failed_ = false;
+};
+
+// A file of this process's own in the folder for data too large to hold in memory, without a name: it
+// is gone when closed, and when the process ends however it ends. -1 when the folder takes none.
+int OpenScratchFile(const std::filesystem::path& folder);
+
 // Gives a complete temporary file the first free name folder/stem.ext, then stem-2.ext, -3, ..., never
 // replacing a file another run wrote. The temporary is gone afterwards. An empty path when the file
 // could not be given any name.

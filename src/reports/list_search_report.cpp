@@ -20,6 +20,8 @@ class ListSearchReport {
       : input_(input), parts_(pdf_, clock, log) {}
 
   WrittenReport Write() {
+    // A page per 45 records screened: the pages wait on the disk the report goes to.
+    pdf_.KeepPagesIn(input_.saveFolder);
     parts_.Begin(input_.logoFile);
     parts_.CreatedFor(1, input_.person);
     SearchMethod(2);

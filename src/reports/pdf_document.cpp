@@ -1,6 +1,9 @@
 #include "reports/pdf_document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <map>
@@ -112,6 +115,81 @@ void Guarded(Operation operation) {
   }
 }
 
+// The content streams of a document's pages: the page being drawn in memory, the finished ones in a
+// scratch file once one is given, so that a report of many thousand pages does not fill the memory.
+class PageStore {
+ public:
+  PageStore() = default;
+  ~PageStore() {
+    if (scratch_ >= 0) ::close(scratch_);
+  }
+  PageStore(const PageStore&) = delete;
+  PageStore& operator=(const PageStore&) = delete;
+
+  // Finished pages go to a scratch file in the folder from now on; where it takes none, they stay here.
+  void KeepIn(const std::filesystem::path& folder) {
+    if (scratch_ < 0) scratch_ = platform::OpenScratchFile(folder);
+  }
+
+  void Open(std::string start) {
+    if (count_ > 0) Finish();
+    current_ = std::move(start);
+    ++count_;
+  }
+  std::string& Current() { return current_; }
+  std::size_t Count() const { return count_; }
+
+  // The content of a page, the current one included; false when it cannot be read back.
+  bool Read(std::size_t page, std::string& content) const {
+    if (page + 1 == count_) {
+      content = current_;
+      return true;
+    }
+    if (scratch_ < 0) {
+      content = kept_[page];
+      return true;
+    }
+    const auto [offset, length] = spooled_[page];
+    content.resize(length);
+    std::size_t got = 0;
+    while (got < length) {
+      const ssize_t read =
+          ::pread(scratch_, content.data() + got, length - got, static_cast<off_t>(offset + got));
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) return false;
+      got += static_cast<std::size_t>(read);
+    }
+    return !failed_;
+  }
+
+ private:
+  void Finish() {
+    if (scratch_ < 0) {
+      kept_.push_back(std::move(current_));
+      return;
+    }
+    spooled_.emplace_back(spooledBytes_, current_.size());
+    std::string_view rest = current_;
+    while (!rest.empty() && !failed_) {
+      const ssize_t written = ::pwrite(scratch_, rest.data(), rest.size(), static_cast<off_t>(spooledBytes_));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) failed_ = true;
+      if (written > 0) {
+        rest.remove_prefix(static_cast<std::size_t>(written));
+        spooledBytes_ += static_cast<std::size_t>(written);
+      }
+    }
+  }
+
+  int scratch_ = -1;
+  std::string current_;
+  std::size_t count_ = 0;
+  std::vector<std::string> kept_;                             // the finished pages without a scratch file
+  std::vector<std::pair<std::size_t, std::size_t>> spooled_;  // offset and length of each in the file
+  std::size_t spooledBytes_ = 0;
+  bool failed_ = false;  // a finished page did not reach the scratch file
+};
+
 const FontFace& DefaultFace() {
   static const FontFace face = *BuiltInFace("helvetica", false, false);
   return face;
@@ -135,7 +213,7 @@ struct PdfDocument::State {
   double width = 0, height = 0;
   double leftMargin = 0, topMargin = 0, rightMargin = 0, breakMargin = 0, cellMargin = 0, lineWidth = 0;
 
-  std::vector<std::string> pages;
+  PageStore pages;
   bool pageOpen = false;
   bool inCallback = false;
   double x = 0, y = 0, lastHeight = 0;
@@ -174,7 +252,7 @@ struct PdfDocument::State {
     return PdfNumber(ux * scale) + " " + PdfNumber((height - uy) * scale);
   }
 
-  void Out(const std::string& operators) { pages.back() += operators; }
+  void Out(const std::string& operators) { pages.Current() += operators; }
 
   void RunCallback(const std::function<void()>& callback) {
     if (!callback) return;
@@ -227,7 +305,7 @@ struct PdfDocument::State {
     const FontChoice keptFont = font;
     const Colour keptFill = fill;
     ClosePage();
-    pages.push_back(PdfNumber(lineWidth * scale) + " w\n");
+    pages.Open(PdfNumber(lineWidth * scale) + " w\n");
     pageOpen = true;
     x = leftMargin, y = topMargin;
     // The body goes on in its own font and colour whatever the footer and header select.
@@ -395,19 +473,23 @@ struct PdfDocument::State {
     EnsurePage();
     ClosePage();
     // The pages stay as drawn, with the alias, so that a document saved again still counts right.
-    std::vector<std::string> streams = pages;
-    const std::string count = std::to_string(pages.size());
-    for (std::string& stream : streams) ReplaceAll(stream, EscapedStringBytes(alias), count);
+    const std::string count = std::to_string(pages.Count());
     PdfFileContents contents;
     contents.pageWidthPoints = widthPoints;
     contents.pageHeightPoints = heightPoints;
-    contents.pageContents = streams;
+    contents.pageCount = pages.Count();
+    contents.pageContent = [&](std::size_t page, std::string& content) {
+      if (!pages.Read(page, content)) return false;
+      ReplaceAll(content, EscapedStringBytes(alias), count);
+      return true;
+    };
     contents.fonts = faces;
     contents.images = images;
     contents.outline = outline;
     contents.producer = "Veldmark";
     contents.created = std::time(nullptr);
-    return platform::ReplaceFileContents(target, WritePdfFile(contents));
+    platform::FileReplacement file(target);
+    return WritePdfFile(contents, [&](std::string_view bytes) { return file.Write(bytes); }) && file.Commit();
   }
 };
 
@@ -464,7 +546,7 @@ void PdfDocument::SetY(double y) {
 }
 
 int PdfDocument::PageNumber() const {
-  return static_cast<int>(state_->pages.size());
+  return static_cast<int>(state_->pages.Count());
 }
 
 bool PdfDocument::Image(const std::filesystem::path& file, double x, double y, double width, double height) {
@@ -489,6 +571,10 @@ bool PdfDocument::Save(const std::filesystem::path& file) {
   } catch (...) {
     return false;
   }
+}
+
+void PdfDocument::KeepPagesIn(const std::filesystem::path& folder) {
+  state_->pages.KeepIn(folder);
 }
 
 double PdfDocument::X() const {

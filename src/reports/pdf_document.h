@@ -69,6 +69,9 @@ class PdfDocument {
   void Bookmark(std::string_view title, int level = 0, double y = 0);
   // Closes the last page and writes the file. False when it cannot be written.
   bool Save(const std::filesystem::path& file);
+  // Keeps the finished pages in an unnamed scratch file in the folder (the one the document is saved
+  // to) rather than in memory, for documents of many pages; where the folder takes none, in memory.
+  void KeepPagesIn(const std::filesystem::path& folder);
 
   double X() const;
   double Y() const;

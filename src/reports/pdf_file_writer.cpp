@@ -16,7 +16,7 @@ std::string Ref(int object) {
 class ObjectLayout {
  public:
   explicit ObjectLayout(const PdfFileContents& contents) {
-    const int pages = static_cast<int>(contents.pageContents.size());
+    const int pages = static_cast<int>(contents.pageCount);
     pagesRoot_ = 2 * pages + 1;
     resources_ = pagesRoot_ + 1;
     int next = resources_ + 1;
@@ -51,68 +51,93 @@ class ObjectLayout {
   std::vector<int> fonts_, images_;
 };
 
-// The bytes of the file with the offset of every object, for the cross-reference table.
+// The bytes of the file, handed on in pieces of about a megabyte, with the offset of every object for the
+// cross-reference table.
 class PdfOutput {
  public:
-  explicit PdfOutput(int size) : offsets_(static_cast<std::size_t>(size), 0) {
+  PdfOutput(int size, const std::function<bool(std::string_view)>& write)
+      : offsets_(static_cast<std::size_t>(size), 0), write_(write) {
     // The comment of bytes above 127 marks the file as binary for transfer programs.
-    out_ = "%PDF-1.3\n%\xE2\xE3\xCF\xD3\n";
+    Append("%PDF-1.3\n%\xE2\xE3\xCF\xD3\n");
   }
 
   void Object(int number, std::string_view body) {
     Begin(number);
-    out_.append(body);
-    out_ += "\nendobj\n";
+    Append(body);
+    Append("\nendobj\n");
   }
 
   void Stream(int number, std::string_view dictionaryEntries, std::string_view data) {
     Begin(number);
-    out_ += "<<";
-    out_.append(dictionaryEntries);
-    out_ +=
-        (dictionaryEntries.empty() ? "/Length " : " /Length ") + std::to_string(data.size()) + ">>\nstream\n";
-    out_.append(data);
-    out_ += "\nendstream\nendobj\n";
+    Append("<<");
+    Append(dictionaryEntries);
+    Append((dictionaryEntries.empty() ? "/Length " : " /Length ") + std::to_string(data.size()) +
+           ">>\nstream\n");
+    Append(data);
+    Append("\nendstream\nendobj\n");
   }
 
-  std::string Finish(int root, int info) {
-    const std::size_t xref = out_.size();
-    out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+  // A part that could not be had spoils the file.
+  void Fail() { failed_ = true; }
+
+  bool Finish(int root, int info) {
+    const std::size_t xref = written_;
+    Append("xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n");
     char entry[32];
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
       std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets_[i]);
-      out_ += entry;
+      Append(entry);
     }
-    out_ += "trailer\n<</Size " + std::to_string(offsets_.size()) + " /Root " + Ref(root) + " /Info " +
-            Ref(info) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return std::move(out_);
+    Append("trailer\n<</Size " + std::to_string(offsets_.size()) + " /Root " + Ref(root) + " /Info " +
+           Ref(info) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    Flush();
+    return !failed_;
   }
 
  private:
+  static constexpr std::size_t kPiece = 1 << 20;
+
   void Begin(int number) {
-    offsets_[static_cast<std::size_t>(number)] = out_.size();
-    out_ += std::to_string(number) + " 0 obj\n";
+    offsets_[static_cast<std::size_t>(number)] = written_;
+    Append(std::to_string(number) + " 0 obj\n");
   }
 
-  std::string out_;
+  void Append(std::string_view bytes) {
+    buffer_.append(bytes);
+    written_ += bytes.size();
+    if (buffer_.size() >= kPiece) Flush();
+  }
+
+  void Flush() {
+    if (!failed_ && !buffer_.empty() && !write_(buffer_)) failed_ = true;
+    buffer_.clear();
+  }
+
   std::vector<std::size_t> offsets_;
+  const std::function<bool(std::string_view)>& write_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  bool failed_ = false;
 };
 
 void WritePages(PdfOutput& out, const PdfFileContents& contents, const ObjectLayout& layout) {
   const std::string mediaBox =
       "[0 0 " + PdfNumber(contents.pageWidthPoints) + " " + PdfNumber(contents.pageHeightPoints) + "]";
-  for (std::size_t i = 0; i < contents.pageContents.size(); ++i) {
+  std::string content;
+  for (std::size_t i = 0; i < contents.pageCount; ++i) {
     out.Object(ObjectLayout::Page(i), "<</Type /Page /Parent " + Ref(layout.PagesRoot()) + " /MediaBox " +
                                           mediaBox + " /Resources " + Ref(layout.Resources()) +
                                           " /Contents " + Ref(ObjectLayout::Content(i)) + ">>");
-    out.Stream(ObjectLayout::Content(i), "", contents.pageContents[i]);
+    content.clear();
+    if (!contents.pageContent(i, content)) out.Fail();
+    out.Stream(ObjectLayout::Content(i), "", content);
   }
   std::string kids;
-  for (std::size_t i = 0; i < contents.pageContents.size(); ++i) {
+  for (std::size_t i = 0; i < contents.pageCount; ++i) {
     kids += (i == 0 ? "" : " ") + Ref(ObjectLayout::Page(i));
   }
-  out.Object(layout.PagesRoot(), "<</Type /Pages /Kids [" + kids + "] /Count " +
-                                     std::to_string(contents.pageContents.size()) + ">>");
+  out.Object(layout.PagesRoot(),
+             "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.pageCount) + ">>");
 }
 
 void WriteResources(PdfOutput& out, const PdfFileContents& contents, const ObjectLayout& layout) {
@@ -255,7 +280,7 @@ void WriteOutline(PdfOutput& out, const PdfFileContents& contents, const ObjectL
   const OutlineNode& root = nodes.back();
   out.Object(layout.OutlineRoot(), "<</Type /Outlines /First " + ref(root.first) + " /Last " +
                                        ref(root.last) + " /Count " + std::to_string(root.descendants) + ">>");
-  const int pages = static_cast<int>(contents.pageContents.size());
+  const int pages = static_cast<int>(contents.pageCount);
   for (std::size_t i = 0; i < contents.outline.size(); ++i) {
     const PdfOutlineEntry& entry = contents.outline[i];
     const OutlineNode& node = nodes[i];
@@ -292,9 +317,9 @@ std::string ImageResourceName(std::size_t index) {
   return "/I" + std::to_string(index + 1);
 }
 
-std::string WritePdfFile(const PdfFileContents& contents) {
+bool WritePdfFile(const PdfFileContents& contents, const std::function<bool(std::string_view)>& write) {
   const ObjectLayout layout(contents);
-  PdfOutput out(layout.Size());
+  PdfOutput out(layout.Size(), write);
   WritePages(out, contents, layout);
   WriteResources(out, contents, layout);
   WriteFonts(out, contents, layout);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ struct PdfOutlineEntry {
 struct PdfFileContents {
   double pageWidthPoints = 0;
   double pageHeightPoints = 0;
-  std::span<const std::string> pageContents;  // one content stream per page, in page order
-  std::span<const FontFace> fonts;            // referenced as /F1, /F2, ... in the order given
-  std::span<const PdfImage> images;           // referenced as /I1, /I2, ...
+  std::size_t pageCount = 0;
+  // Fills in the content stream of a page (0-based); false when it cannot be had.
+  std::function<bool(std::size_t, std::string&)> pageContent;
+  std::span<const FontFace> fonts;   // referenced as /F1, /F2, ... in the order given
+  std::span<const PdfImage> images;  // referenced as /I1, /I2, ...
   std::span<const PdfOutlineEntry> outline;
   std::string producer;
   std::time_t created = 0;
@@ -34,8 +37,10 @@ struct PdfFileContents {
 std::string FontResourceName(std::size_t index);
 std::string ImageResourceName(std::size_t index);
 
-// The whole file of a document with at least one page. The pages are the objects 1, 3, 5, ... (each
-// followed by its content stream), so the first page is object 1.
-std::string WritePdfFile(const PdfFileContents& contents);
+// Writes the whole file of a document with at least one page through `write`, a piece at a time, so
+// that no more than one page is held at once. The pages are the objects 1, 3, 5, ... (each followed by
+// its content stream), so the first page is object 1. False when a page could not be had or `write`
+// failed.
+bool WritePdfFile(const PdfFileContents& contents, const std::function<bool(std::string_view)>& write);
 
 }  // namespace vmk::reports

@@ -171,5 +171,18 @@ TEST(RunFiles, AFullDiskLeavesNoPartOfAFile) {
   EXPECT_EQ(ReadFile(dir / "Ergebnis.txt"), "0;0;x;1");
 }
 
+TEST(RunFiles, AScratchFileHoldsItsBytesWithoutANameInTheFolder) {
+  TempDir dir;
+  const int scratch = OpenScratchFile(dir.path());
+  ASSERT_GE(scratch, 0);
+  ASSERT_EQ(::pwrite(scratch, "Seite 1", 7, 0), 7);
+  char back[8] = {};
+  EXPECT_EQ(::pread(scratch, back, 7, 0), 7);
+  EXPECT_STREQ(back, "Seite 1");
+  EXPECT_TRUE(Names(dir.path()).empty());
+  ::close(scratch);
+  EXPECT_EQ(OpenScratchFile(dir / "missing"), -1);
+}
+
 }  // namespace
 }  // namespace vmk::platform

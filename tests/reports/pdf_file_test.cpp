@@ -304,5 +304,38 @@ TEST(PdfSave, FailsWithoutLeavingAFileWhenTheFolderCannotBeWritten) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A long document whose footer counts the pages, saved from the pages kept in memory or on disk.
+std::string SavedManyPages(const std::filesystem::path& file, const std::filesystem::path* pagesFolder) {
+  PdfDocument pdf;
+  if (pagesFolder != nullptr) pdf.KeepPagesIn(*pagesFolder);
+  pdf.SetFooter([&pdf] {
+    pdf.SetY(-15);
+    pdf.SetFont("Sans", "", 8);
+    pdf.Cell(0, 10, "Seite " + std::to_string(pdf.PageNumber()) + "/{nb}", 0, 0, "R");
+  });
+  pdf.AliasNumberOfPages("{nb}");
+  pdf.SetFont("Sans", "", 8);
+  for (int row = 0; row < 4000; ++row) pdf.Cell(48, 4, "Datensatz " + std::to_string(row), 1, 1);
+  EXPECT_TRUE(pdf.Save(file));
+  // Saved in different seconds, the files differ in their creation date only.
+  return std::regex_replace(vmk::testing::ReadFile(file), std::regex("/CreationDate \\([^)]*\\)"), "");
+}
+
+TEST(PdfSave, PagesKeptOnDiskGiveTheSameFileAndLeaveNothingBehind) {
+  vmk::testing::TempDir folder;
+  const std::filesystem::path missing = folder / "missing";
+  const std::string inMemory = SavedManyPages(folder / "memory.pdf", nullptr);
+  const std::string onDisk = SavedManyPages(folder / "disk.pdf", &folder.path());
+  // A folder that takes no scratch file keeps the pages in memory.
+  const std::string fallback = SavedManyPages(folder / "fallback.pdf", &missing);
+  EXPECT_EQ(onDisk, inMemory);
+  EXPECT_EQ(fallback, inMemory);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+  VMK_REQUIRE_TOOLS("qpdf", "pdftotext");
+  EXPECT_EQ(RunCommand("qpdf --check " + Quoted(folder / "disk.pdf")).status, 0);
+  const std::string page = PageText(folder / "disk.pdf", 75);
+  EXPECT_NE(page.find("Seite 75/91"), std::string::npos) << page;
+}
+
 }  // namespace
 }  // namespace vmk::reports
