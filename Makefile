@@ -37,6 +37,7 @@ bench: deps
 	build-bench/bin/vmk-bench-single-search
 	build-bench/bin/vmk-bench-list-search
 	build-bench/bin/vmk-bench-matching
+	build-bench/bin/vmk-bench-whole-run
 
 clean:
 	rm -rf build build-asan build-bench

@@ -9,6 +9,7 @@
 
 #include "app/exit_codes.h"
 #include "app/master_import_run.h"
+#include "app/phase_times.h"
 #include "lists/csv_export.h"
 #include "lists/entry_review.h"
 #include "lists/kept_matches.h"
@@ -171,7 +172,10 @@ class RecordScreening {
   // batch; then no record of the batch is handed on. The entries found are held for this batch only.
   bool Deliver(const std::function<bool(const ScreenedRecord*)>& visit) {
     std::vector<screening::RecordMatches> matches(states_.size());
-    engine_.CountAll(states_, matches);
+    {
+      const PhaseTimer counting(Phase::Count);
+      engine_.CountAll(states_, matches);
+    }
     bool goOn = AllCounted();
     for (std::size_t i = 0; goOn && i < slots_.size(); ++i) {
       const std::optional<std::size_t>& slot = slots_[i];
@@ -232,7 +236,9 @@ enum class Screened { All, Aborted, NoDatabase, ListNotSearched };
 
 Screened ScreenRecords(AppContext& context, ListSearchGate& gate, screening::SanctionsDatabase& database,
                        bool csv, lists::ReviewCounts& reviewCounts) {
+  const PhaseTimer timed(Phase::Export);
   const long long total = lists::CountMasterRecords(context.storeDirectory).count.value_or(0);
+  SetPhaseRecords(total);
   RecordScreening screening(context, database);
   if (!screening.ListsLoaded()) return Screened::NoDatabase;
   std::optional<CheckedCsvExport> all, details;
@@ -306,6 +312,7 @@ std::vector<MatchedEntryRow> EntriesOf(const lists::ListResultEntry& entry,
 }
 
 void ShowHits(AppContext& context, screening::SanctionsDatabase& database, bool csv) {
+  const PhaseTimer timed(Phase::Export);
   std::optional<CheckedCsvExport> hits;
   if (csv) {
     SetProcessed(context, UiText(Ui::ProgressGeneratingCsv));
@@ -355,6 +362,7 @@ reports::RecordDetailsSource DetailsOf(screening::SanctionsDatabase& database) {
 
 void WriteReport(AppContext& context, screening::SanctionsDatabase& database,
                  const lists::ReviewCounts& reviewCounts) {
+  const PhaseTimer timed(Phase::Report);
   context.model.EditListSearchPage([](ListSearchPageState& page) { page.stopButtonVisible = false; });
   SetProcessed(context, UiText(Ui::ProgressGeneratingPdf));
   context.model.SetPageStatus(UiText(Ui::StatusCreatingPdf));
@@ -459,6 +467,7 @@ void WriteChanges(AppContext& context, long long records, const std::vector<repo
 // writes what changed since the run before it.
 void KeepMatches(AppContext& context, screening::SanctionsDatabase& database, ListSearchKind kind,
                  const lists::KeptMatches& before) {
+  const PhaseTimer timed(Phase::Export);
   const lists::KeptMatches now = lists::MatchesOfRun(database);
   if (kind == ListSearchKind::Rescreening) {
     const long long records = lists::CountMasterRecords(context.storeDirectory).count.value_or(0);
@@ -588,6 +597,7 @@ void RunListSearch(AppContext& context, ListSearchGate& gate, ListSearchKind kin
       WriteReport(context, database, reviewCounts);
       TellReviewSummary(context, reviewCounts);
       if (keep) KeepMatches(context, database, kind, before);
+      WritePhaseTimes({Phase::Count, Phase::Export, Phase::Report});
     }
   }
   copy.Delete();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/phase_times.h"
 #include "lists/master_import.h"
 #include "log/messages.h"
 #include "platform/dialogs.h"
@@ -64,10 +65,16 @@ void Import(AppContext& context, const std::string& file1252, bool unattended) {
   ShowImportWindow(context, true);
   context.model.SetPageStatusColour(kStatusDarkRed);
   context.model.SetPageStatus(UiText(Ui::StatusImportingMasterData));
-  const lists::ImportResult result = lists::ImportMasterFile(
-      context.storeDirectory, platform::PathFromText(file1252), unattended, context.clock, context.runLog,
-      [&](long long line, long long total) { ShowProgress(context, line, total); },
-      [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
+  lists::ImportResult result;
+  {
+    const PhaseTimer timed(Phase::Import);
+    result = lists::ImportMasterFile(
+        context.storeDirectory, platform::PathFromText(file1252), unattended, context.clock, context.runLog,
+        [&](long long line, long long total) { ShowProgress(context, line, total); },
+        [&](const std::string& error) { log::ShowMessage(context.dialogs, error, "-1", "MF1072", "16"); });
+  }
+  SetPhaseRecords(result.linesRead - result.overlongLines - result.rejected);
+  WritePhaseTimes({Phase::Import});
   ShowImportWindow(context, false);
   // Unattended runs write the boxes to stderr and their log.
   const std::string skipped = OverlongLinesNotice(result.firstOverlongLines, result.overlongLines);
