@@ -128,15 +128,21 @@ MatchedEntry EntryDescriber::Describe(ListId list, const screening::EntryMatch& 
   entry.score = match.score;
   sqlite3_stmt* statement = statements_->byList[static_cast<std::size_t>(screening::Index(list))];
   if (statement == nullptr) return entry;
+  const auto known = described_.find({list, match.tableRow});
+  if (known != described_.end()) {
+    entry.number = known->second.first;
+    entry.name = known->second.second;
+    return entry;
+  }
   sqlite3_reset(statement);
   sqlite3_bind_int64(statement, 1, match.tableRow);
-  if (sqlite3_step(statement) == SQLITE_ROW) {
-    const auto numbers = static_cast<int>(screening::EntryNumberColumns(list).size());
-    for (int i = 0; i < numbers && entry.number.empty(); ++i) entry.number = Column(statement, i);
-    std::vector<std::string> parts;
-    for (int i = numbers; i < sqlite3_column_count(statement); ++i) parts.push_back(Column(statement, i));
-    entry.name = ListedName(list, parts);
-  }
+  if (sqlite3_step(statement) != SQLITE_ROW) return entry;
+  const auto numbers = static_cast<int>(screening::EntryNumberColumns(list).size());
+  for (int i = 0; i < numbers && entry.number.empty(); ++i) entry.number = Column(statement, i);
+  std::vector<std::string> parts;
+  for (int i = numbers; i < sqlite3_column_count(statement); ++i) parts.push_back(Column(statement, i));
+  entry.name = ListedName(list, parts);
+  described_.emplace(std::make_pair(list, match.tableRow), std::make_pair(entry.number, entry.name));
   return entry;
 }
 
@@ -155,8 +161,15 @@ bool MatchedEntryStore::Insert(std::int64_t result, const std::string& id,
   const auto text = [&](int position, const std::string& value) {
     sqlite3_bind_text(insert_, position, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   };
+  // Stored by list, so that the table's own order is the order they are read back in.
+  std::vector<const MatchedEntry*> byList;
+  for (const MatchedEntry& entry : entries) byList.push_back(&entry);
+  std::stable_sort(byList.begin(), byList.end(), [](const MatchedEntry* a, const MatchedEntry* b) {
+    return screening::Index(a->list) < screening::Index(b->list);
+  });
   bool inserted = true;
-  for (const MatchedEntry& entry : entries) {
+  for (const MatchedEntry* stored : byList) {
+    const MatchedEntry& entry = *stored;
     sqlite3_reset(insert_);
     sqlite3_bind_int64(insert_, 1, result);
     text(2, id);
@@ -188,8 +201,7 @@ bool ReadRecordMatches(screening::SanctionsDatabase& database,
   const bool read = database.Query(
       "SELECT m.Result, m.ID, m.List, m.Number, m.Name, m.Match, r.Such1, r.Such2, r.Such3, r.Such4, "
       "r.Treff1, r.Treff2, r.Treff3, r.Treff4, m.Fingerprint, m.State, m.Verdict, m.Score "
-      "FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result "
-      "ORDER BY m.Result, m.List, m._rowid_",
+      "FROM ListMatch m JOIN ListResult r ON r._rowid_ = m.Result ORDER BY m._rowid_",
       [&](const screening::Row& row) {
         if (row.size() < 18) return;
         const std::int64_t result = Number64(row[0]);

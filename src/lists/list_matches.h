@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ class EntryDescriber {
  private:
   struct Statements;
   std::unique_ptr<Statements> statements_;
+  // Number and name of each listed row described so far: the same entries match record after record.
+  std::map<std::pair<screening::ListId, std::int64_t>, std::pair<std::string, std::string>> described_;
 };
 
 // Stores the matched entries of one record after another through one prepared statement.
@@ -92,6 +95,8 @@ class MatchedEntryStore {
   MatchedEntryStore(const MatchedEntryStore&) = delete;
   MatchedEntryStore& operator=(const MatchedEntryStore&) = delete;
 
+  // The entries of the ListResult row `result`; rows are given in the order they were inserted, as a
+  // run stores its records, so that they are read back without sorting the whole table.
   bool Insert(std::int64_t result, const std::string& id, const std::vector<MatchedEntry>& entries);
 
  private:

@@ -117,6 +117,19 @@ void ListColumns::BuildIndex(Column& column) {
     index.rows.push_back(static_cast<RowId>(pair & 0xFFFFFFFFu));
   }
   index.starts.push_back(static_cast<std::uint32_t>(index.rows.size()));
+  // At most half the slots taken, so that a probe ends after a step or two.
+  while ((std::size_t{1} << index.slotBits) < 2 * index.keys.size()) ++index.slotBits;
+  index.slots.assign(std::size_t{1} << index.slotBits, 0);
+  for (std::size_t k = 0; k < index.keys.size(); ++k) {
+    std::size_t slot = index.Slot(index.keys[k]);
+    while (index.slots[slot] != 0) slot = (slot + 1) & (index.slots.size() - 1);
+    index.slots[slot] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
+std::size_t ListColumns::TrigramIndex::Slot(std::uint32_t key) const {
+  // Fibonacci hashing: the top bits of the product spread neighbouring sequences apart.
+  return slotBits == 0 ? 0 : static_cast<std::size_t>((key * 2654435769u) >> (32 - slotBits));
 }
 
 int ListColumns::ColumnIndex(std::string_view name) const {
@@ -140,11 +153,14 @@ std::optional<RowId> ListColumns::RowOf(std::int64_t tableRow) const {
 
 std::span<const RowId> ListColumns::RowsWith(int column, std::string_view trigram) const {
   const TrigramIndex& index = columns_[Pos(column)].index;
+  if (index.slots.empty()) return {};
   const std::uint32_t key = TrigramKey(trigram, 0);
-  const auto found = std::lower_bound(index.keys.begin(), index.keys.end(), key);
-  if (found == index.keys.end() || *found != key) return {};
-  const auto k = static_cast<std::size_t>(found - index.keys.begin());
-  return {index.rows.data() + index.starts[k], index.starts[k + 1] - index.starts[k]};
+  for (std::size_t slot = index.Slot(key);; slot = (slot + 1) & (index.slots.size() - 1)) {
+    if (index.slots[slot] == 0) return {};
+    const std::size_t k = index.slots[slot] - 1;
+    if (index.keys[k] == key)
+      return {index.rows.data() + index.starts[k], index.starts[k + 1] - index.starts[k]};
+  }
 }
 
 }  // namespace vmk::screening

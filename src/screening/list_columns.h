@@ -39,6 +39,11 @@ class ListColumns {
     std::vector<std::uint32_t> keys;    // distinct three-byte sequences, ascending
     std::vector<std::uint32_t> starts;  // where each key's rows begin in `rows`, one more at the end
     std::vector<RowId> rows;
+    // An open-addressing table over `keys`: 1 + the key's position, 0 for a free slot. A count query
+    // looks up every sequence of every pattern, so this lookup is the hottest of the counting.
+    std::vector<std::uint32_t> slots;
+    int slotBits = 0;
+    std::size_t Slot(std::uint32_t key) const;
   };
   struct Column {
     std::string name;
