@@ -15,6 +15,7 @@
 #include "reports/pdf_fonts.h"
 #include "reports/pdf_images.h"
 #include "reports/pdf_syntax.h"
+#include "reports/truetype_subset.h"
 
 namespace vmk::reports {
 namespace {
@@ -222,6 +223,7 @@ struct PdfDocument::State {
   FontChoice font;
   Colour fill;
   std::vector<FontFace> faces;
+  std::vector<std::array<bool, 256>> usedBytes;  // per face, the bytes its texts show
   std::map<std::string, std::size_t> faceByKey;
   std::vector<PdfImage> images;
   std::map<std::string, std::size_t> imageByFile;
@@ -283,6 +285,7 @@ struct PdfDocument::State {
         return i;
     }
     faces.push_back(std::move(face));
+    usedBytes.emplace_back();
     return faces.size() - 1;
   }
 
@@ -356,6 +359,7 @@ struct PdfDocument::State {
     if (!align.empty() && (align[0] == 'R' || align[0] == 'r')) textX = x + w - cellMargin - textWidth;
     if (!align.empty() && (align[0] == 'C' || align[0] == 'c')) textX = x + (w - textWidth) / 2;
     const double baseline = y + h / 2 + 0.3 * FontSize();
+    NoteBytes(*font.face, text);
     std::string operators = "BT " + FontResourceName(*font.face) + " " + PdfNumber(font.sizePoints) + " Tf " +
                             At(textX, baseline) + " Td " + PdfLiteralString(text) + " Tj ET\n";
     if (font.style.underline) {
@@ -364,6 +368,29 @@ struct PdfDocument::State {
                    PdfNumber(-kUnderlineThickness / 1000.0 * font.sizePoints) + " re f\n";
     }
     Out(operators);
+  }
+
+  // The page count that replaces the alias is shown in the same face.
+  void NoteBytes(std::size_t face, std::string_view text) {
+    std::array<bool, 256>& used = usedBytes[face];
+    for (const char c : text) used[static_cast<unsigned char>(c)] = true;
+    if (!alias.empty() && text.find(alias) != std::string_view::npos) {
+      for (char digit = '0'; digit <= '9'; ++digit) used[static_cast<unsigned char>(digit)] = true;
+    }
+  }
+
+  // The faces as the file embeds them: an installed face holds only the glyphs of the bytes shown.
+  std::vector<FontFace> EmbeddedFaces() const {
+    std::vector<FontFace> embedded = faces;
+    for (std::size_t i = 0; i < embedded.size(); ++i) {
+      FontFace& face = embedded[i];
+      if (!face.embedded) continue;
+      std::optional<std::string> subset = SubsetTrueType(face.embedded->fontFile, usedBytes[i]);
+      if (!subset) continue;  // a file the subsetter cannot read goes in whole
+      face.embedded->fontFile = std::move(*subset);
+      face.baseName = SubsetTag(usedBytes[i]) + "+" + face.baseName;
+    }
+    return embedded;
   }
 
   void MultiCell(double w, double lineHeight, std::string_view text) {
@@ -483,7 +510,8 @@ struct PdfDocument::State {
       ReplaceAll(content, EscapedStringBytes(alias), count);
       return true;
     };
-    contents.fonts = faces;
+    const std::vector<FontFace> embedded = EmbeddedFaces();
+    contents.fonts = embedded;
     contents.images = images;
     contents.outline = outline;
     contents.producer = "Veldmark";

@@ -111,12 +111,16 @@ TEST_F(SavedDocument, UsesTheStandardFacesAndEmbedsTheSansFace) {
         std::regex_search(fonts, std::regex(std::string("\n") + face + "\\s+Type 1\\s+WinAnsi\\s+no")))
         << face << fonts;
   }
-  EXPECT_TRUE(std::regex_search(fonts, std::regex("\nDejaVuSans\\s+TrueType\\s+WinAnsi\\s+yes"))) << fonts;
-  EXPECT_TRUE(std::regex_search(fonts, std::regex("\nDejaVuSans-Bold\\s+TrueType\\s+WinAnsi\\s+yes")))
-      << fonts;
+  // Embedded as subsets: a tag before the name, only the glyphs shown, so the file stays small.
+  const auto embeddedSubset = [&](const std::string& face) {
+    const std::regex line("\n[A-Z]{6}\\+" + face + "\\s+TrueType\\s+WinAnsi\\s+yes\\s+yes");
+    return std::distance(std::sregex_iterator(fonts.begin(), fonts.end(), line), std::sregex_iterator());
+  };
   // Each face once, however often it was selected.
+  EXPECT_EQ(embeddedSubset("DejaVuSans"), 1) << fonts;
+  EXPECT_EQ(embeddedSubset("DejaVuSans-Bold"), 1) << fonts;
   EXPECT_EQ(LinesStartingWith(fonts, "Helvetica-Bold "), 1) << fonts;
-  EXPECT_EQ(LinesStartingWith(fonts, "DejaVuSans "), 1) << fonts;
+  EXPECT_LT(bytes.size(), 60'000u);
 }
 
 TEST_F(SavedDocument, OutlineNamesTheChaptersWithTheirPages) {

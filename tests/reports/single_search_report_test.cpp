@@ -159,6 +159,8 @@ TEST_F(SingleSearchReportTest, SearchWithoutHitsKeepsItsFourResultChapters) {
     EXPECT_NE(second.find(Squeezed(title)), std::string::npos) << title;
   }
   EXPECT_EQ(second.find("Datensatz"), std::string::npos);
+  // The logo and the glyphs the report shows, not whole font files.
+  EXPECT_LT(fs::file_size(report.path), 100'000u);
 }
 
 TEST_F(SingleSearchReportTest, RowsOverAHundredCharactersWrapAsMultiLineCells) {
