@@ -120,7 +120,7 @@ class Evaluation {
   RowBits LikeRows(const Node& like, RowBits within) const {
     if (like.pattern->MatchesEveryText()) return within &= columns_.NotNull(like.column);
     RowBits found(columns_.RowCount());
-    if (like.indexed && like.candidates.size() < within.Count()) {
+    if (like.indexed && within.MoreThan(like.candidates.size())) {
       for (const RowId row : like.candidates) {
         if (within.Test(row) && Holds(like, row)) found.Set(row);
       }

@@ -25,6 +25,15 @@ class RowBits {
     for (const std::uint64_t word : words_) count += static_cast<std::size_t>(std::popcount(word));
     return count;
   }
+  // Count() > n, told after as few words as it takes.
+  bool MoreThan(std::size_t n) const {
+    std::size_t count = 0;
+    for (const std::uint64_t word : words_) {
+      count += static_cast<std::size_t>(std::popcount(word));
+      if (count > n) return true;
+    }
+    return false;
+  }
   bool None() const {
     for (const std::uint64_t word : words_) {
       if (word != 0) return false;

@@ -189,6 +189,15 @@ Comparison CompareCounts(const fs::path& database, const std::vector<Record>& re
   return seen;
 }
 
+TEST(RowBits, MoreThanAgreesWithTheCountAcrossWordBoundaries) {
+  for (const RowId rows : {RowId{1}, RowId{63}, RowId{64}, RowId{65}, RowId{200}}) {
+    RowBits bits(rows);
+    for (RowId row = 0; row < rows; row += 3) bits.Set(row);
+    for (std::size_t n = 0; n <= rows + 1; ++n)
+      EXPECT_EQ(bits.MoreThan(n), bits.Count() > n) << rows << " rows, n " << n;
+  }
+}
+
 TEST(ListCountEngine, CountsAreSqlitesOnTheFixtureListsInEveryMode) {
   testing::TempDir dir;
   const fs::path database = dir / "KESTO.adb";
