@@ -173,7 +173,7 @@ TEST_F(SideBySide, WhatKilledRunsLeaveGoesAtTheNextStart) {
 TEST_F(SideBySide, AFullDiskIsNeverSilent) {
   PresetBatch("2");
   const RunResult run = RunProgram("/usr/bin/prlimit",
-                                   {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+                                   {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
                                    program_.path(), root_);
   EXPECT_EQ(run.exitCode, kExitOutputMissing) << run.err;
   EXPECT_NE(run.err.find("MF721"), std::string::npos) << run.err;
@@ -188,7 +188,7 @@ TEST_F(SideBySide, AFullDiskIsNeverSilent) {
   PresetBatch("0");
   WriteFile(WorkFile("EBatchLog.txt"), std::string(300000, '-'));
   const RunResult logged = RunProgram(
-      "/usr/bin/prlimit", {"--fsize=300000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+      "/usr/bin/prlimit", {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
       program_.path(), root_);
   EXPECT_EQ(logged.exitCode, kExitOutputMissing) << logged.err;
   EXPECT_NE(logged.err.find("Das Protokoll konnte nicht vollständig geschrieben werden"), std::string::npos)
