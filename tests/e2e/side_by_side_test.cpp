@@ -172,9 +172,9 @@ TEST_F(SideBySide, WhatKilledRunsLeaveGoesAtTheNextStart) {
 // part of the report is left, and neither the result line nor the history names it.
 TEST_F(SideBySide, AFullDiskIsNeverSilent) {
   PresetBatch("2");
-  const RunResult run = RunProgram("/usr/bin/prlimit",
-                                   {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
-                                   program_.path(), root_);
+  const RunResult run =
+      RunProgram("/usr/bin/prlimit", {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+                 program_.path(), root_);
   EXPECT_EQ(run.exitCode, kExitOutputMissing) << run.err;
   EXPECT_NE(run.err.find("MF721"), std::string::npos) << run.err;
   EXPECT_EQ(PdfReports(), std::vector<std::string>{});
@@ -186,10 +186,10 @@ TEST_F(SideBySide, AFullDiskIsNeverSilent) {
 
   // The batch log has grown to the limit: its lines are lost, and the run says so.
   PresetBatch("0");
-  WriteFile(WorkFile("EBatchLog.txt"), std::string(300000, '-'));
-  const RunResult logged = RunProgram(
-      "/usr/bin/prlimit", {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
-      program_.path(), root_);
+  WriteFile(WorkFile("EBatchLog.txt"), std::string(40000, '-'));
+  const RunResult logged =
+      RunProgram("/usr/bin/prlimit", {"--fsize=40000", (program_ / "veldmark").string(), "/s", "Dragunov;;;"},
+                 program_.path(), root_);
   EXPECT_EQ(logged.exitCode, kExitOutputMissing) << logged.err;
   EXPECT_NE(logged.err.find("Das Protokoll konnte nicht vollständig geschrieben werden"), std::string::npos)
       << logged.err;
