@@ -146,11 +146,12 @@ class PageStore {
       content = current_;
       return true;
     }
-    if (scratch_ < 0) {
+    // The pages finished before there was a scratch file stayed in memory.
+    if (page < kept_.size()) {
       content = kept_[page];
       return true;
     }
-    const auto [offset, length] = spooled_[page];
+    const auto [offset, length] = spooled_[page - kept_.size()];
     content.resize(length);
     std::size_t got = 0;
     while (got < length) {
@@ -185,7 +186,7 @@ class PageStore {
   int scratch_ = -1;
   std::string current_;
   std::size_t count_ = 0;
-  std::vector<std::string> kept_;                             // the finished pages without a scratch file
+  std::vector<std::string> kept_;                             // the finished pages before a scratch file
   std::vector<std::pair<std::size_t, std::size_t>> spooled_;  // offset and length of each in the file
   std::size_t spooledBytes_ = 0;
   bool failed_ = false;  // a finished page did not reach the scratch file

@@ -309,8 +309,10 @@ TEST(PdfSave, FailsWithoutLeavingAFileWhenTheFolderCannotBeWritten) {
 }
 
 // A long document whose footer counts the pages, saved from the pages kept in memory or on disk.
-std::string SavedManyPages(const std::filesystem::path& file, const std::filesystem::path* pagesFolder) {
+std::string SavedManyPages(const std::filesystem::path& file, const std::filesystem::path* pagesFolder,
+                           int rowsBeforeKeeping = 0) {
   PdfDocument pdf;
+  for (int row = 0; row < rowsBeforeKeeping; ++row) pdf.Cell(48, 4, "Vorab " + std::to_string(row), 1, 1);
   if (pagesFolder != nullptr) pdf.KeepPagesIn(*pagesFolder);
   pdf.SetFooter([&pdf] {
     pdf.SetY(-15);
@@ -334,7 +336,10 @@ TEST(PdfSave, PagesKeptOnDiskGiveTheSameFileAndLeaveNothingBehind) {
   const std::string fallback = SavedManyPages(folder / "fallback.pdf", &missing);
   EXPECT_EQ(onDisk, inMemory);
   EXPECT_EQ(fallback, inMemory);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+  // Pages finished before the scratch file was given stay in memory, the later ones go to disk.
+  EXPECT_EQ(SavedManyPages(folder / "late.pdf", &folder.path(), 200),
+            SavedManyPages(folder / "late-memory.pdf", nullptr, 200));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5);
   VMK_REQUIRE_TOOLS("qpdf", "pdftotext");
   EXPECT_EQ(RunCommand("qpdf --check " + Quoted(folder / "disk.pdf")).status, 0);
   const std::string page = PageText(folder / "disk.pdf", 75);
